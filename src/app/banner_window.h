@@ -3,9 +3,13 @@
 
 #include <string_view>
 
+#include "toolkit/check_box.h"
 #include "toolkit/description.h"
+#include "toolkit/edit_box.h"
 #include "toolkit/form.h"
+#include "toolkit/label.h"
 #include "toolkit/picture_box.h"
+#include "toolkit/timer.h"
 
 namespace ledbanner::app {
 

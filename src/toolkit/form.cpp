@@ -3,8 +3,12 @@
 #include <cstdlib>
 
 #include "platform/win_constants.h"
+#include "toolkit/check_box.h"
+#include "toolkit/edit_box.h"
 #include "toolkit/geometry.h"
+#include "toolkit/label.h"
 #include "toolkit/picture_box.h"
+#include "toolkit/timer.h"
 
 namespace ledbanner::toolkit {
 
@@ -12,10 +16,7 @@ namespace pf = platform;
 
 namespace {
 
-constexpr std::u16string_view kTimerClassName = u"LEDBanner.Timer";
 constexpr int kFirstControlId = 1001;
-constexpr int kDefaultGuiFontHeight = 11;  // MS Shell Dlg at 8 points, 96 dots per inch
-constexpr std::u16string_view kDoubleByteSample = u"\u56FD";
 constexpr int kMaxTreeDepth = 64;
 
 std::unique_ptr<Control> MakeControl(Form& form, const ControlDescription& description, int id) {
@@ -36,389 +37,7 @@ std::unique_ptr<Control> MakeControl(Form& form, const ControlDescription& descr
   return nullptr;
 }
 
-pf::ColorRef Resolve(pf::WindowManager& wm, const Colour& colour) {
-  switch (colour.source) {
-    case Colour::Source::Fixed:
-      return colour.rgb;
-    case Colour::Source::ButtonFace:
-      return wm.GetSysColor(pf::COLOR_BTNFACE);
-    case Colour::Source::None:
-      break;
-  }
-  return 0;
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Control
-
-Control::Control(Form& form, const ControlDescription& description, int id)
-    : form_(form), description_(description), id_(id) {}
-
-WindowManager& Control::Wm() const { return form_.Wm(); }
-
-pf::Rect Control::RectInParent() const {
-  pf::Rect rect;
-  Wm().GetWindowRect(hwnd_, &rect);
-  const pf::Hwnd parent = Wm().GetAncestor(hwnd_, pf::GA_PARENT);
-  pf::Point topLeft{rect.left, rect.top};
-  pf::Point bottomRight{rect.right, rect.bottom};
-  Wm().ScreenToClient(parent, &topLeft);
-  Wm().ScreenToClient(parent, &bottomRight);
-  return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-}
-
-void Control::MoveTo(int left, int top, int width, int height) {
-  if (PictureBox* composer = Composer()) {
-    // The picture box paints this control: copying its old pixels to the new place would put a
-    // frame on the screen with the overlay's glyphs shifted, so move it silently and let the
-    // picture box repaint both places.
-    const pf::Rect before = RectInParent();
-    Wm().SetWindowPos(
-        hwnd_, 0, left, top, width, height,
-        pf::SWP_NOZORDER | pf::SWP_NOACTIVATE | pf::SWP_NOCOPYBITS | pf::SWP_NOREDRAW);
-    composer->ChildAreaChanged(before, RectInParent());
-    return;
-  }
-  Wm().MoveWindow(hwnd_, left, top, width, height, true);
-}
-
-void Control::SetLeft(int left) {
-  const pf::Rect rect = RectInParent();
-  MoveTo(Clamp(left, kMinPosition, kMaxPosition), rect.top, rect.Width(), rect.Height());
-}
-
-void Control::SetWidth(int width) {
-  const pf::Rect rect = RectInParent();
-  const int clamped = Clamp(width, 0, kMaxSize);
-  if (Composer() != nullptr) {
-    MoveTo(rect.left, rect.top, clamped, rect.Height());
-    return;
-  }
-  Wm().SetWindowPos(hwnd_, 0, 0, 0, clamped, rect.Height(),
-                    pf::SWP_NOACTIVATE | pf::SWP_NOZORDER | pf::SWP_NOMOVE);
-}
-
-void Control::SetHeight(int height) {
-  const pf::Rect rect = RectInParent();
-  const int clamped = Clamp(height, 0, kMaxSize);
-  if (Composer() != nullptr) {
-    MoveTo(rect.left, rect.top, rect.Width(), clamped);
-    return;
-  }
-  Wm().SetWindowPos(hwnd_, 0, 0, 0, rect.Width(), clamped,
-                    pf::SWP_NOACTIVATE | pf::SWP_NOZORDER | pf::SWP_NOMOVE);
-}
-
-std::u16string Control::Text() const { return Wm().GetWindowTextW(hwnd_); }
-
-int Control::FontSizePoints() const {
-  const int height =
-      description_.font != nullptr ? description_.font->height : -kDefaultGuiFontHeight;
-  const WindowDcScope screen(Wm(), 0);
-  const int dotsPerInch = Wm().GetDeviceCaps(screen.Dc(), pf::LOGPIXELSY);
-  return Wm().MulDiv(std::abs(height), 72, dotsPerInch);
-}
-
-pf::Hgdiobj Control::Font() const {
-  return font_ ? font_.Get() : Wm().GetStockObject(pf::DEFAULT_GUI_FONT);
-}
-
-pf::ColorRef Control::TextColour() const { return Resolve(Wm(), description_.textColour); }
-
-pf::ColorRef Control::BackgroundColour() const { return Resolve(Wm(), description_.background); }
-
-bool Control::IsTabStop() const {
-  return description_.tabStop && Wm().IsWindowVisible(hwnd_) && Wm().IsWindowEnabled(hwnd_);
-}
-
-PictureBox* Control::Composer() const {
-  const pf::Hwnd parent = Wm().GetAncestor(hwnd_, pf::GA_PARENT);
-  Control* owner = form_.ControlByHandle(parent);
-  return owner != nullptr && owner->Kind() == ControlKind::PictureBox
-             ? static_cast<PictureBox*>(owner)
-             : nullptr;
-}
-
-void Control::Create(pf::Hwnd /*parent*/) {}
-
-void Control::CreateSystemControl(pf::Hwnd parent, std::u16string_view className, pf::UInt style,
-                                  pf::UInt exStyle) {
-  style |= pf::WS_CHILD;
-  if (!description_.enabled) {
-    style |= pf::WS_DISABLED;
-  }
-  if (description_.tabStop) {
-    style |= pf::WS_TABSTOP;
-  }
-  hwnd_ = Wm().CreateWindowExW(exStyle, className, description_.text, style, description_.left,
-                               description_.top, description_.width, description_.height, parent,
-                               static_cast<std::uintptr_t>(id_), nullptr);
-  if (hwnd_ == 0) {
-    return;
-  }
-  Wm().SetWindowLongPtrW(hwnd_, pf::GWLP_USERDATA, reinterpret_cast<pf::LongPtr>(this));
-  originalProc_ = reinterpret_cast<pf::WndProc>(Wm().SetWindowLongPtrW(
-      hwnd_, pf::GWLP_WNDPROC, reinterpret_cast<pf::LongPtr>(&Control::ControlProc)));
-  if (const FontDescription* font = description_.font) {
-    pf::LogFont logFont;
-    logFont.height = font->height;
-    logFont.weight = font->weight;
-    // The recorded character set, precisions and pitch are not used: every font is made the
-    // same way, so it matches on any system locale.
-    logFont.charSet = pf::DEFAULT_CHARSET;
-    logFont.outPrecision = pf::OUT_DEFAULT_PRECIS;
-    logFont.clipPrecision = pf::CLIP_DEFAULT_PRECIS;
-    logFont.quality = pf::PROOF_QUALITY;
-    logFont.pitchAndFamily = pf::DEFAULT_PITCH;
-    logFont.faceName = font->face;
-    font_ = UniqueGdiObject(Wm(), Wm().CreateFontIndirectW(logFont));
-  }
-  Wm().SendMessageW(hwnd_, pf::WM_SETFONT, Font(), 0);
-}
-
-pf::LResult Control::CallOriginal(pf::UInt message, pf::WParam wParam, pf::LParam lParam) {
-  if (originalProc_ != nullptr) {
-    return Wm().CallWindowProcW(originalProc_, hwnd_, message, wParam, lParam);
-  }
-  return Wm().DefWindowProcW(hwnd_, message, wParam, lParam);
-}
-
-pf::LResult Control::OnMessage(pf::UInt message, pf::WParam wParam, pf::LParam lParam) {
-  return CallOriginal(message, wParam, lParam);
-}
-
-void Control::PaintUnlessComposed(const std::function<void(pf::Hdc, pf::Rect)>& draw) {
-  const PaintScope paint(Wm(), hwnd_);
-  if (Composer() != nullptr) {
-    return;  // the picture box paints this control as part of its frame
-  }
-  pf::Rect client;
-  Wm().GetClientRect(hwnd_, &client);
-  draw(paint.Dc(), client);
-}
-
-pf::LResult Control::OnControlColour(pf::Hdc dc) {
-  Wm().SetTextColor(dc, TextColour());
-  if (description_.background.source == Colour::Source::None) {
-    Wm().SetBkMode(dc, pf::TRANSPARENT);
-    return static_cast<pf::LResult>(Wm().GetStockObject(pf::NULL_BRUSH));
-  }
-  const pf::ColorRef background = BackgroundColour();
-  Wm().SetBkColor(dc, background);
-  // The button face is read whenever the control paints, so a brush for it is made anew.
-  if (!backgroundBrush_ || description_.background.source == Colour::Source::ButtonFace) {
-    backgroundBrush_ = UniqueGdiObject(Wm(), Wm().CreateSolidBrush(background));
-  }
-  return static_cast<pf::LResult>(backgroundBrush_.Get());
-}
-
-pf::LResult LEDBANNER_CALLBACK Control::ControlProc(pf::Hwnd hwnd, pf::UInt message,
-                                                    pf::WParam wParam, pf::LParam lParam) {
-  WindowManager& wm = Runtime::Current().Wm();
-  auto* control = reinterpret_cast<Control*>(wm.GetWindowLongPtrW(hwnd, pf::GWLP_USERDATA));
-  if (control == nullptr || control->hwnd_ != hwnd) {
-    return wm.DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  const pf::LResult result = control->OnMessage(message, wParam, lParam);
-  if (message == pf::WM_NCDESTROY) {
-    control->hwnd_ = 0;
-  }
-  return result;
-}
-
-bool RouteToChild(const Form& form, pf::UInt message, pf::WParam wParam, pf::LParam lParam,
-                  pf::LResult& result) {
-  switch (message) {
-    case pf::WM_COMMAND:
-      if (Control* child = form.ControlByHandle(static_cast<pf::Hwnd>(lParam))) {
-        child->OnNotify(static_cast<pf::UInt>(HighWord(wParam)));
-        result = 0;
-        return true;
-      }
-      return false;
-    case pf::WM_CTLCOLOREDIT:
-    case pf::WM_CTLCOLORSTATIC:
-    case pf::WM_CTLCOLORBTN:
-      if (Control* child = form.ControlByHandle(static_cast<pf::Hwnd>(lParam))) {
-        result = child->OnControlColour(static_cast<pf::Hdc>(wParam));
-        return true;
-      }
-      return false;
-    default:
-      return false;
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Label
-
-void Label::Create(pf::Hwnd parent) { CreateSystemControl(parent, u"STATIC", 0, 0); }
-
-pf::LResult Label::OnMessage(pf::UInt message, pf::WParam wParam, pf::LParam lParam) {
-  switch (message) {
-    case kFeedbackMessage:
-      // A disabled label still receives sent messages, so the notice arrives regardless.
-      if (form_.RuntimeRef().EventsHeld() || !onFeedback) {
-        return 0;
-      }
-      return onFeedback(static_cast<std::int32_t>(wParam), static_cast<std::int32_t>(lParam));
-    case pf::WM_ERASEBKGND:
-      return 1;
-    case pf::WM_PAINT:
-      PaintUnlessComposed([this](pf::Hdc dc, pf::Rect client) {
-        const auto brush = static_cast<pf::Hgdiobj>(OnControlColour(dc));
-        Wm().FillRect(dc, client, brush);
-        Wm().SetBkMode(dc, pf::TRANSPARENT);
-        const SelectionGuard font(Wm(), dc, Font());
-        Wm().DrawTextW(dc, Text(), &client, pf::DT_SINGLELINE | pf::DT_VCENTER | pf::DT_LEFT);
-      });
-      return 0;
-    default:
-      return CallOriginal(message, wParam, lParam);
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// TransparentLabel
-
-void TransparentLabel::Create(pf::Hwnd parent) {
-  CreateSystemControl(parent, u"STATIC", 0, pf::WS_EX_TRANSPARENT);
-}
-
-pf::LResult TransparentLabel::OnMessage(pf::UInt message, pf::WParam wParam, pf::LParam lParam) {
-  switch (message) {
-    case pf::WM_ERASEBKGND:
-      return 1;
-    case pf::WM_PAINT:
-      PaintUnlessComposed([this](pf::Hdc dc, pf::Rect client) {
-        Wm().SetTextColor(dc, TextColour());
-        Wm().SetBkMode(dc, pf::TRANSPARENT);
-        const SelectionGuard font(Wm(), dc, Font());
-        Wm().DrawTextW(dc, Text(), &client, pf::DT_WORDBREAK | pf::DT_LEFT);
-      });
-      return 0;
-    default:
-      return CallOriginal(message, wParam, lParam);
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// EditBox
-
-void EditBox::Create(pf::Hwnd parent) {
-  CreateSystemControl(parent, u"EDIT", pf::ES_AUTOHSCROLL,
-                      description_.sunkenEdge ? pf::WS_EX_CLIENTEDGE : 0);
-  if (hwnd_ == 0) {
-    return;
-  }
-  Wm().SendMessageW(hwnd_, pf::EM_LIMITTEXT, 0, 0);  // 0: as long as the system allows
-  // A single-line box is at least one line of its font high, plus its edges.
-  pf::Size line;
-  {
-    const WindowDcScope dc(Wm(), hwnd_);
-    const SelectionGuard font(Wm(), dc.Dc(), Font());
-    Wm().GetTextExtentPoint32W(dc.Dc(), kDoubleByteSample, &line);
-  }
-  const int minimum = line.cy + 2 * Wm().GetSystemMetrics(pf::SM_CYEDGE);
-  if (description_.height < minimum) {
-    Wm().SetWindowPos(hwnd_, 0, 0, 0, description_.width, minimum,
-                      pf::SWP_NOACTIVATE | pf::SWP_NOZORDER | pf::SWP_NOMOVE);
-  }
-}
-
-void EditBox::SetText(std::u16string_view text) {
-  ignoreOwnChange_ = true;
-  Wm().SetWindowTextW(hwnd_, text);
-  ignoreOwnChange_ = false;
-  // One notification of our own, so the event runs exactly once even for an unchanged text.
-  Wm().SendMessageW(Wm().GetAncestor(hwnd_, pf::GA_PARENT), pf::WM_COMMAND,
-                    MakeLong(id_, static_cast<int>(pf::EN_CHANGE)), static_cast<pf::LParam>(hwnd_));
-}
-
-void EditBox::OnNotify(pf::UInt code) {
-  if (code != pf::EN_CHANGE || ignoreOwnChange_) {
-    return;
-  }
-  if (PictureBox* composer = Composer()) {
-    composer->ChildContentChanged(*this);
-  }
-  form_.RuntimeRef().Raise(onTextChanged);
-}
-
-pf::LResult EditBox::OnMessage(pf::UInt message, pf::WParam wParam, pf::LParam lParam) {
-  if (Composer() != nullptr) {
-    // Painted by the picture box as part of its frame.
-    if (message == pf::WM_ERASEBKGND) {
-      return 1;
-    }
-    if (message == pf::WM_PAINT) {
-      const PaintScope paint(Wm(), hwnd_);
-      return 0;
-    }
-  }
-  return CallOriginal(message, wParam, lParam);
-}
-
-// ---------------------------------------------------------------------------------------------
-// CheckBox
-
-void CheckBox::Create(pf::Hwnd parent) {
-  caption_ = description_.text;
-  CreateSystemControl(parent, u"BUTTON",
-                      pf::BS_AUTOCHECKBOX | pf::BS_MULTILINE | pf::BS_LEFT | pf::BS_VCENTER, 0);
-}
-
-void CheckBox::SetCaption(std::u16string_view caption) {
-  caption_ = caption;
-  Wm().SetWindowTextW(hwnd_, caption_);
-}
-
-bool CheckBox::Checked() const {
-  return Wm().SendMessageW(hwnd_, pf::BM_GETCHECK, 0, 0) ==
-         static_cast<pf::LResult>(pf::BST_CHECKED);
-}
-
-void CheckBox::OnNotify(pf::UInt code) {
-  if (code == pf::BN_CLICKED) {
-    form_.RuntimeRef().Raise(onClicked);
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Timer
-
-void Timer::Create(pf::Hwnd parent) {
-  hwnd_ = Wm().CreateWindowExW(0, kTimerClassName, u"", pf::WS_CHILD, description_.left,
-                               description_.top, description_.width, description_.height, parent,
-                               static_cast<std::uintptr_t>(id_), nullptr);
-  if (hwnd_ == 0) {
-    return;
-  }
-  Wm().SetWindowLongPtrW(hwnd_, pf::GWLP_USERDATA, reinterpret_cast<pf::LongPtr>(this));
-  if (description_.timerIntervalMs > 0) {
-    ticking_ = Wm().SetTimer(hwnd_, kTimerId, description_.timerIntervalMs) != 0;
-  }
-}
-
-Timer::~Timer() {
-  if (ticking_ && hwnd_ != 0 && Wm().IsWindow(hwnd_)) {
-    Wm().KillTimer(hwnd_, kTimerId);
-  }
-}
-
-pf::LResult Timer::OnMessage(pf::UInt message, pf::WParam wParam, pf::LParam lParam) {
-  if (message == pf::WM_TIMER && wParam == kTimerId) {
-    form_.RuntimeRef().Raise(onTick);
-    return 0;
-  }
-  if (message == pf::WM_DESTROY && ticking_) {
-    Wm().KillTimer(hwnd_, kTimerId);
-    ticking_ = false;
-  }
-  return CallOriginal(message, wParam, lParam);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Form
@@ -468,7 +87,7 @@ void Form::RegisterClasses() {
   controlClass.cursor = windowClass.cursor;
   controlClass.className = PictureBox::kClassName;
   Wm().RegisterClassExW(controlClass);
-  controlClass.className = kTimerClassName;
+  controlClass.className = Timer::kClassName;
   Wm().RegisterClassExW(controlClass);
 }
 
@@ -682,7 +301,8 @@ void Form::PassFocusOn() {
 void Form::PaintBackground(pf::Hdc dc) {
   pf::Rect client;
   Wm().GetClientRect(hwnd_.Get(), &client);
-  const UniqueGdiObject brush(Wm(), Wm().CreateSolidBrush(Resolve(Wm(), description_.background)));
+  const UniqueGdiObject brush(Wm(),
+                              Wm().CreateSolidBrush(ResolveColour(Wm(), description_.background)));
   Wm().FillRect(dc, client, brush.Get());
 }
 

@@ -1,11 +1,6 @@
-// The borderless window and its six kinds of control.
-//
-// Properties are read from the live windows, never from the description, so that what a handler
-// reads back is what the window manager really holds. Events are raised synchronously through the
-// runtime, which drops them while events are held.
+// The borderless window, built from a description with all its controls.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,172 +8,12 @@
 #include <vector>
 
 #include "platform/window_manager.h"
+#include "toolkit/control.h"
 #include "toolkit/description.h"
 #include "toolkit/handles.h"
 #include "toolkit/runtime.h"
 
 namespace ledbanner::toolkit {
-
-class Form;
-class PictureBox;
-
-// Limits that the toolkit applies to every geometry write.
-inline constexpr int kMinPosition = -32627;
-inline constexpr int kMaxPosition = 32627;
-inline constexpr int kMaxSize = 32627;
-
-class Control {
- public:
-  Control(Form& form, const ControlDescription& description, int id);
-  Control(const Control&) = delete;
-  Control& operator=(const Control&) = delete;
-  Control(Control&&) = delete;
-  Control& operator=(Control&&) = delete;
-  virtual ~Control() = default;
-
-  [[nodiscard]] platform::Hwnd Handle() const { return hwnd_; }
-  [[nodiscard]] std::u16string_view Name() const { return description_.name; }
-  [[nodiscard]] ControlKind Kind() const { return description_.kind; }
-  [[nodiscard]] const ControlDescription& Description() const { return description_; }
-  [[nodiscard]] int Id() const { return id_; }
-
-  // Outer rectangle in the client coordinates of the parent.
-  [[nodiscard]] platform::Rect RectInParent() const;
-  [[nodiscard]] int Left() const { return RectInParent().left; }
-  [[nodiscard]] int Top() const { return RectInParent().top; }
-  [[nodiscard]] int Width() const { return RectInParent().Width(); }
-  [[nodiscard]] int Height() const { return RectInParent().Height(); }
-  void SetLeft(int left);
-  void SetWidth(int width);
-  void SetHeight(int height);
-
-  [[nodiscard]] std::u16string Text() const;  // a copy the caller owns
-
-  // The font's character height in points at the screen's vertical resolution.
-  [[nodiscard]] int FontSizePoints() const;
-  [[nodiscard]] platform::Hgdiobj Font() const;
-  [[nodiscard]] platform::ColorRef TextColour() const;
-  [[nodiscard]] platform::ColorRef BackgroundColour() const;
-
-  [[nodiscard]] bool IsTabStop() const;
-
-  // The procedure of every control window: the toolkit's own classes use it as their class
-  // procedure, system controls are subclassed with it.
-  static platform::LResult LEDBANNER_CALLBACK ControlProc(platform::Hwnd hwnd,
-                                                          platform::UInt message,
-                                                          platform::WParam wParam,
-                                                          platform::LParam lParam);
-
- protected:
-  friend class Form;
-  friend class PictureBox;
-  friend bool RouteToChild(const Form& form, platform::UInt message, platform::WParam wParam,
-                           platform::LParam lParam, platform::LResult& result);
-
-  virtual void Create(platform::Hwnd parent);
-  // Messages of a subclassed system control; the default passes them to the original procedure.
-  virtual platform::LResult OnMessage(platform::UInt message, platform::WParam wParam,
-                                      platform::LParam lParam);
-  // WM_COMMAND notifications that the control sent to its parent.
-  virtual void OnNotify(platform::UInt /*code*/) {}
-  // The brush and colours a system control paints with (WM_CTLCOLOR...).
-  platform::LResult OnControlColour(platform::Hdc dc);
-  // Validates the update region; draws with `draw` unless a picture box paints this control.
-  void PaintUnlessComposed(const std::function<void(platform::Hdc, platform::Rect)>& draw);
-
-  void CreateSystemControl(platform::Hwnd parent, std::u16string_view className,
-                           platform::UInt style, platform::UInt exStyle);
-  platform::LResult CallOriginal(platform::UInt message, platform::WParam wParam,
-                                 platform::LParam lParam);
-  [[nodiscard]] WindowManager& Wm() const;
-  // The picture box that paints this control, or null when it paints itself.
-  [[nodiscard]] PictureBox* Composer() const;
-  void MoveTo(int left, int top, int width, int height);
-
-  Form& form_;
-  ControlDescription description_;
-  int id_;
-  platform::Hwnd hwnd_ = 0;
-  platform::WndProc originalProc_ = nullptr;
-  UniqueGdiObject font_;
-  UniqueGdiObject backgroundBrush_;
-};
-
-class Label : public Control {
- public:
-  using Control::Control;
-  // The feedback event: the two integers of a notice message, and the notice's answer.
-  std::function<platform::LResult(std::int32_t, std::int32_t)> onFeedback;
-  static constexpr platform::UInt kFeedbackMessage = 0x8075;
-
- protected:
-  void Create(platform::Hwnd parent) override;
-  platform::LResult OnMessage(platform::UInt message, platform::WParam wParam,
-                              platform::LParam lParam) override;
-};
-
-class TransparentLabel : public Control {
- public:
-  using Control::Control;
-
- protected:
-  void Create(platform::Hwnd parent) override;
-  platform::LResult OnMessage(platform::UInt message, platform::WParam wParam,
-                              platform::LParam lParam) override;
-};
-
-class EditBox : public Control {
- public:
-  using Control::Control;
-  // Replaces the content and raises the text-changed event exactly once, also for the same text.
-  void SetText(std::u16string_view text);
-  std::function<void()> onTextChanged;
-
- protected:
-  void Create(platform::Hwnd parent) override;
-  platform::LResult OnMessage(platform::UInt message, platform::WParam wParam,
-                              platform::LParam lParam) override;
-  void OnNotify(platform::UInt code) override;
-
- private:
-  bool ignoreOwnChange_ = false;
-};
-
-class CheckBox : public Control {
- public:
-  using Control::Control;
-  [[nodiscard]] std::u16string Caption() const { return caption_; }  // the caption last set
-  void SetCaption(std::u16string_view caption);
-  [[nodiscard]] bool Checked() const;
-  std::function<void()> onClicked;
-
- protected:
-  void Create(platform::Hwnd parent) override;
-  void OnNotify(platform::UInt code) override;
-
- private:
-  std::u16string caption_;
-};
-
-class Timer : public Control {
- public:
-  using Control::Control;
-  Timer(const Timer&) = delete;
-  Timer& operator=(const Timer&) = delete;
-  Timer(Timer&&) = delete;
-  Timer& operator=(Timer&&) = delete;
-  ~Timer() override;
-  std::function<void()> onTick;
-  static constexpr std::uintptr_t kTimerId = 1000;
-
- protected:
-  void Create(platform::Hwnd parent) override;
-  platform::LResult OnMessage(platform::UInt message, platform::WParam wParam,
-                              platform::LParam lParam) override;
-
- private:
-  bool ticking_ = false;
-};
 
 class Form {
  public:
@@ -248,10 +83,5 @@ class Form {
   platform::Hwnd rememberedFocus_ = 0;
   bool alwaysOnTop_ = false;
 };
-
-// Routes a control's WM_COMMAND or WM_CTLCOLOR... message, received by its parent, to the
-// control; returns false when the message is not one of those or comes from no control of ours.
-bool RouteToChild(const Form& form, platform::UInt message, platform::WParam wParam,
-                  platform::LParam lParam, platform::LResult& result);
 
 }  // namespace ledbanner::toolkit

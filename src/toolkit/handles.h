@@ -59,6 +59,87 @@ using UniqueGdiObject = UniqueHandle<platform::Hgdiobj, &release::GdiObject>;
 using UniqueMemoryDc = UniqueHandle<platform::Hdc, &release::MemoryDc>;
 using UniqueWindow = UniqueHandle<platform::Hwnd, &release::Window>;
 
+// A memory device context with a bitmap of its own selected into it: the frame of a picture box,
+// the glyph mask of a transparent label. The bitmap is deselected before either is deleted,
+// since a bitmap that is still selected cannot be deleted.
+class MemoryBitmap {
+ public:
+  MemoryBitmap() = default;
+  // A colour bitmap like the one of the given device context; empty when either cannot be had.
+  static MemoryBitmap Compatible(WindowManager& windowManager, platform::Hdc like, int width,
+                                 int height) {
+    MemoryBitmap made(windowManager, like, width, height);
+    made.Select(windowManager.CreateCompatibleBitmap(like, width, height));
+    return made;
+  }
+  // A bitmap of one bit per pixel, whose content is left to the caller.
+  static MemoryBitmap Monochrome(WindowManager& windowManager, platform::Hdc like, int width,
+                                 int height) {
+    MemoryBitmap made(windowManager, like, width, height);
+    made.Select(windowManager.CreateBitmap(width, height, 1, 1, nullptr));
+    return made;
+  }
+  MemoryBitmap(const MemoryBitmap&) = delete;
+  MemoryBitmap& operator=(const MemoryBitmap&) = delete;
+  MemoryBitmap(MemoryBitmap&& other) noexcept
+      : windowManager_(other.windowManager_),
+        dc_(std::move(other.dc_)),
+        bitmap_(std::move(other.bitmap_)),
+        original_(std::exchange(other.original_, platform::Hgdiobj{})),
+        width_(std::exchange(other.width_, 0)),
+        height_(std::exchange(other.height_, 0)) {}
+  MemoryBitmap& operator=(MemoryBitmap&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      windowManager_ = other.windowManager_;
+      dc_ = std::move(other.dc_);
+      bitmap_ = std::move(other.bitmap_);
+      original_ = std::exchange(other.original_, platform::Hgdiobj{});
+      width_ = std::exchange(other.width_, 0);
+      height_ = std::exchange(other.height_, 0);
+    }
+    return *this;
+  }
+  ~MemoryBitmap() { Reset(); }
+
+  explicit operator bool() const { return original_ != platform::Hgdiobj{}; }
+  [[nodiscard]] platform::Hdc Dc() const { return dc_.Get(); }
+  [[nodiscard]] int Width() const { return width_; }
+  [[nodiscard]] int Height() const { return height_; }
+
+  void Reset() {
+    if (original_ != platform::Hgdiobj{}) {
+      windowManager_->SelectObject(dc_.Get(), std::exchange(original_, platform::Hgdiobj{}));
+    }
+    bitmap_.Reset();
+    dc_.Reset();
+    width_ = 0;
+    height_ = 0;
+  }
+
+ private:
+  MemoryBitmap(WindowManager& windowManager, platform::Hdc like, int width, int height)
+      : windowManager_(&windowManager),
+        dc_(windowManager, windowManager.CreateCompatibleDC(like)),
+        width_(width),
+        height_(height) {}
+  void Select(platform::Hgdiobj bitmap) {
+    bitmap_ = UniqueGdiObject(*windowManager_, bitmap);
+    if (!dc_ || !bitmap_) {
+      Reset();
+      return;
+    }
+    original_ = windowManager_->SelectObject(dc_.Get(), bitmap_.Get());
+  }
+
+  WindowManager* windowManager_ = nullptr;
+  UniqueMemoryDc dc_;
+  UniqueGdiObject bitmap_;
+  platform::Hgdiobj original_{};  // what the new DC had selected; set while the bitmap is in it
+  int width_ = 0;
+  int height_ = 0;
+};
+
 // Selects an object into a device context and puts the previous one back.
 class SelectionGuard {
  public:

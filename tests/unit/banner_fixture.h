@@ -32,10 +32,12 @@ inline std::u16string Widen(const char* ascii) {
 // One copy of the program, loaded as start-up loads it, with the message loop driven by the test.
 class Banner {
  public:
-  explicit Banner(pf::InMemoryWindowManager& wm)
+  explicit Banner(pf::InMemoryWindowManager& wm) : Banner(wm, wm) {}
+  // The program's calls go to `program`, which passes them on to the in-memory window manager.
+  Banner(pf::InMemoryWindowManager& wm, pf::WindowManager& program)
       : wm_(wm),
-        runtime_(wm),
-        user32_(wm,
+        runtime_(program),
+        user32_(program,
                 [this](const char* library, const char* name) {
                   runtime_.Fatal(u"The function " + Widen(name) + u" cannot be found in " +
                                  Widen(library) + u".");
@@ -53,7 +55,7 @@ class Banner {
   // Dispatches what is due now, with the keyboard rules, as the message loop would.
   void Pump() {
     pf::Msg msg;
-    while (wm_.PeekMessageW(&msg, 0, 0, 0, pf::PM_REMOVE)) {
+    while (runtime_.Wm().PeekMessageW(&msg, 0, 0, 0, pf::PM_REMOVE)) {
       if (msg.message == pf::WM_QUIT) {
         quit_ = true;
         return;

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "banner_fixture.h"
+#include "counting_window_manager.h"
 #include "marquee/text_length.h"
 
 namespace ledbanner::testing {
@@ -266,6 +268,35 @@ TEST_F(StripPainting, ATickOfAHugeTextDrawsOnlyWhatIsInView) {
   }
   EXPECT_GT(drawn, 0U);
   EXPECT_LE(drawn, 20U);  // 440 pixels of 32-pixel glyphs, and a glyph on each side
+}
+
+// What a tick asked of the window manager, 75 calls (the loop's own two included), when the
+// picture box still drew each kind of child with a function of its own: the path of a tick must
+// not ask more.
+constexpr std::size_t kCallsPerTickBefore = 75;
+
+TEST(TickCost, ATickAsksTheSameOfTheSystemForAnyTextAndMakesNothing) {
+  std::map<std::size_t, std::map<std::string_view, std::size_t>> callsFor;
+  for (const std::size_t bytes : {std::size_t{3}, std::size_t{100000}}) {
+    SCOPED_TRACE(bytes);
+    pf::InMemoryWindowManager wm;
+    CountingWindowManager counting(wm);
+    Banner banner(wm, counting);
+    banner.Start();
+    banner.Window().编辑框1.SetText(Repeat(u"x", bytes));
+    banner.Ticks(5);  // the first frames make what is kept for later ones
+    counting.Reset();
+    constexpr int kTicks = 100;
+    banner.Ticks(kTicks);
+    EXPECT_LE(counting.Total(), kCallsPerTickBefore * kTicks);
+    for (const auto& [function, count] : counting.Counts()) {
+      EXPECT_FALSE(function.starts_with("Create") || function == "DeleteObject" ||
+                   function == "DeleteDC")
+          << function << " on a tick";
+    }
+    callsFor[bytes] = counting.Counts();
+  }
+  EXPECT_EQ(callsFor[3], callsFor[100000]);
 }
 
 TEST_F(StripPainting, LeavesNoGdiObjectsBehindPerFrame) {

@@ -1,0 +1,269 @@
+#include "toolkit/control.h"
+
+#include <cstdlib>
+
+#include "platform/win_constants.h"
+#include "toolkit/form.h"
+#include "toolkit/geometry.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/runtime.h"
+
+namespace ledbanner::toolkit {
+
+namespace pf = platform;
+
+namespace {
+constexpr int kDefaultGuiFontHeight = 11;  // MS Shell Dlg at 8 points, 96 dots per inch
+}  // namespace
+
+pf::ColorRef ResolveColour(WindowManager& windowManager, const Colour& colour) {
+  switch (colour.source) {
+    case Colour::Source::Fixed:
+      return colour.rgb;
+    case Colour::Source::ButtonFace:
+      return windowManager.GetSysColor(pf::COLOR_BTNFACE);
+    case Colour::Source::None:
+      break;
+  }
+  return 0;
+}
+
+Control::Control(Form& form, const ControlDescription& description, int id)
+    : form_(form), description_(description), id_(id) {}
+
+WindowManager& Control::Wm() const { return form_.Wm(); }
+
+pf::Rect Control::RectInParent() const {
+  pf::Rect rect;
+  Wm().GetWindowRect(hwnd_, &rect);
+  const pf::Hwnd parent = Wm().GetAncestor(hwnd_, pf::GA_PARENT);
+  pf::Point topLeft{rect.left, rect.top};
+  pf::Point bottomRight{rect.right, rect.bottom};
+  Wm().ScreenToClient(parent, &topLeft);
+  Wm().ScreenToClient(parent, &bottomRight);
+  return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+void Control::MoveTo(int left, int top, int width, int height) {
+  if (PictureBox* composer = Composer()) {
+    // The picture box paints this control: copying its old pixels to the new place would put a
+    // frame on the screen with the overlay's glyphs shifted, so move it silently and let the
+    // picture box repaint both places.
+    const pf::Rect before = RectInParent();
+    Wm().SetWindowPos(
+        hwnd_, 0, left, top, width, height,
+        pf::SWP_NOZORDER | pf::SWP_NOACTIVATE | pf::SWP_NOCOPYBITS | pf::SWP_NOREDRAW);
+    composer->ChildAreaChanged(before, RectInParent());
+    return;
+  }
+  Wm().MoveWindow(hwnd_, left, top, width, height, true);
+}
+
+void Control::SetLeft(int left) {
+  const pf::Rect rect = RectInParent();
+  MoveTo(Clamp(left, kMinPosition, kMaxPosition), rect.top, rect.Width(), rect.Height());
+}
+
+void Control::SetWidth(int width) {
+  const pf::Rect rect = RectInParent();
+  const int clamped = Clamp(width, 0, kMaxSize);
+  if (Composer() != nullptr) {
+    MoveTo(rect.left, rect.top, clamped, rect.Height());
+    return;
+  }
+  Wm().SetWindowPos(hwnd_, 0, 0, 0, clamped, rect.Height(),
+                    pf::SWP_NOACTIVATE | pf::SWP_NOZORDER | pf::SWP_NOMOVE);
+}
+
+void Control::SetHeight(int height) {
+  const pf::Rect rect = RectInParent();
+  const int clamped = Clamp(height, 0, kMaxSize);
+  if (Composer() != nullptr) {
+    MoveTo(rect.left, rect.top, rect.Width(), clamped);
+    return;
+  }
+  Wm().SetWindowPos(hwnd_, 0, 0, 0, rect.Width(), clamped,
+                    pf::SWP_NOACTIVATE | pf::SWP_NOZORDER | pf::SWP_NOMOVE);
+}
+
+std::u16string Control::Text() const { return Wm().GetWindowTextW(hwnd_); }
+
+int Control::FontSizePoints() const {
+  const int height =
+      description_.font != nullptr ? description_.font->height : -kDefaultGuiFontHeight;
+  const WindowDcScope screen(Wm(), 0);
+  const int dotsPerInch = Wm().GetDeviceCaps(screen.Dc(), pf::LOGPIXELSY);
+  return Wm().MulDiv(std::abs(height), 72, dotsPerInch);
+}
+
+pf::Hgdiobj Control::Font() const {
+  return font_ ? font_.Get() : Wm().GetStockObject(pf::DEFAULT_GUI_FONT);
+}
+
+pf::ColorRef Control::TextColour() const { return ResolveColour(Wm(), description_.textColour); }
+
+pf::ColorRef Control::BackgroundColour() const {
+  return ResolveColour(Wm(), description_.background);
+}
+
+bool Control::IsTabStop() const {
+  return description_.tabStop && Wm().IsWindowVisible(hwnd_) && Wm().IsWindowEnabled(hwnd_);
+}
+
+PictureBox* Control::Composer() const {
+  const pf::Hwnd parent = Wm().GetAncestor(hwnd_, pf::GA_PARENT);
+  Control* owner = form_.ControlByHandle(parent);
+  return owner != nullptr && owner->Kind() == ControlKind::PictureBox
+             ? static_cast<PictureBox*>(owner)
+             : nullptr;
+}
+
+void Control::Create(pf::Hwnd /*parent*/) {}
+
+void Control::CreateSystemControl(pf::Hwnd parent, std::u16string_view className, pf::UInt style,
+                                  pf::UInt exStyle) {
+  style |= pf::WS_CHILD;
+  if (!description_.enabled) {
+    style |= pf::WS_DISABLED;
+  }
+  if (description_.tabStop) {
+    style |= pf::WS_TABSTOP;
+  }
+  hwnd_ = Wm().CreateWindowExW(exStyle, className, description_.text, style, description_.left,
+                               description_.top, description_.width, description_.height, parent,
+                               static_cast<std::uintptr_t>(id_), nullptr);
+  if (hwnd_ == 0) {
+    return;
+  }
+  Wm().SetWindowLongPtrW(hwnd_, pf::GWLP_USERDATA, reinterpret_cast<pf::LongPtr>(this));
+  originalProc_ = reinterpret_cast<pf::WndProc>(Wm().SetWindowLongPtrW(
+      hwnd_, pf::GWLP_WNDPROC, reinterpret_cast<pf::LongPtr>(&Control::ControlProc)));
+  if (const FontDescription* font = description_.font) {
+    pf::LogFont logFont;
+    logFont.height = font->height;
+    logFont.weight = font->weight;
+    // The recorded character set, precisions and pitch are not used: every font is made the
+    // same way, so it matches on any system locale.
+    logFont.charSet = pf::DEFAULT_CHARSET;
+    logFont.outPrecision = pf::OUT_DEFAULT_PRECIS;
+    logFont.clipPrecision = pf::CLIP_DEFAULT_PRECIS;
+    logFont.quality = pf::PROOF_QUALITY;
+    logFont.pitchAndFamily = pf::DEFAULT_PITCH;
+    logFont.faceName = font->face;
+    font_ = UniqueGdiObject(Wm(), Wm().CreateFontIndirectW(logFont));
+  }
+  Wm().SendMessageW(hwnd_, pf::WM_SETFONT, Font(), 0);
+}
+
+pf::LResult Control::CallOriginal(pf::UInt message, pf::WParam wParam, pf::LParam lParam) {
+  if (originalProc_ != nullptr) {
+    return Wm().CallWindowProcW(originalProc_, hwnd_, message, wParam, lParam);
+  }
+  return Wm().DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void Control::PaintContent(pf::Hdc /*dc*/, const pf::Rect& /*rect*/, const pf::Rect& /*area*/) {}
+
+pf::Rect Control::OuterRectInClient() const {
+  pf::Rect rect;
+  Wm().GetClientRect(hwnd_, &rect);
+  if (description_.sunkenEdge) {
+    const int edgeX = Wm().GetSystemMetrics(pf::SM_CXEDGE);
+    const int edgeY = Wm().GetSystemMetrics(pf::SM_CYEDGE);
+    rect = {rect.left - edgeX, rect.top - edgeY, rect.right + edgeX, rect.bottom + edgeY};
+  }
+  return rect;
+}
+
+pf::LResult Control::OnMessage(pf::UInt message, pf::WParam wParam, pf::LParam lParam) {
+  if (message != pf::WM_ERASEBKGND && message != pf::WM_PAINT && message != pf::WM_PRINTCLIENT) {
+    return CallOriginal(message, wParam, lParam);
+  }
+  const bool composed = Composer() != nullptr;
+  if (!composed && !DrawsItself()) {
+    return CallOriginal(message, wParam, lParam);
+  }
+  switch (message) {
+    case pf::WM_ERASEBKGND:
+      return 1;  // PaintContent covers the background
+    case pf::WM_PAINT: {
+      const PaintScope paint(Wm(), hwnd_);
+      // Inside a picture box only the box's frame may show the control: on its own it would
+      // reach the screen without what the box lays over it.
+      if (!composed && !IsEmpty(paint.Area())) {
+        PaintContent(paint.Dc(), OuterRectInClient(), paint.Area());
+      }
+      return 0;
+    }
+    default: {
+      const pf::Rect rect = OuterRectInClient();
+      PaintContent(static_cast<pf::Hdc>(wParam), rect, rect);
+      return 0;
+    }
+  }
+}
+
+pf::Hgdiobj Control::BackgroundBrush() {
+  switch (description_.background.source) {
+    case Colour::Source::None:
+      return Wm().GetStockObject(pf::NULL_BRUSH);
+    case Colour::Source::ButtonFace:
+      backgroundBrush_ = UniqueGdiObject(Wm(), Wm().CreateSolidBrush(BackgroundColour()));
+      break;
+    case Colour::Source::Fixed:
+      if (!backgroundBrush_) {
+        backgroundBrush_ = UniqueGdiObject(Wm(), Wm().CreateSolidBrush(BackgroundColour()));
+      }
+      break;
+  }
+  return backgroundBrush_.Get();
+}
+
+pf::LResult Control::OnControlColour(pf::Hdc dc) {
+  Wm().SetTextColor(dc, TextColour());
+  if (description_.background.source == Colour::Source::None) {
+    Wm().SetBkMode(dc, pf::TRANSPARENT);
+  } else {
+    Wm().SetBkColor(dc, BackgroundColour());
+  }
+  return static_cast<pf::LResult>(BackgroundBrush());
+}
+
+pf::LResult LEDBANNER_CALLBACK Control::ControlProc(pf::Hwnd hwnd, pf::UInt message,
+                                                    pf::WParam wParam, pf::LParam lParam) {
+  WindowManager& wm = Runtime::Current().Wm();
+  auto* control = reinterpret_cast<Control*>(wm.GetWindowLongPtrW(hwnd, pf::GWLP_USERDATA));
+  if (control == nullptr || control->hwnd_ != hwnd) {
+    return wm.DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  const pf::LResult result = control->OnMessage(message, wParam, lParam);
+  if (message == pf::WM_NCDESTROY) {
+    control->hwnd_ = 0;
+  }
+  return result;
+}
+
+bool RouteToChild(const Form& form, pf::UInt message, pf::WParam wParam, pf::LParam lParam,
+                  pf::LResult& result) {
+  switch (message) {
+    case pf::WM_COMMAND:
+      if (Control* child = form.ControlByHandle(static_cast<pf::Hwnd>(lParam))) {
+        child->OnNotify(static_cast<pf::UInt>(HighWord(wParam)));
+        result = 0;
+        return true;
+      }
+      return false;
+    case pf::WM_CTLCOLOREDIT:
+    case pf::WM_CTLCOLORSTATIC:
+    case pf::WM_CTLCOLORBTN:
+      if (Control* child = form.ControlByHandle(static_cast<pf::Hwnd>(lParam))) {
+        result = child->OnControlColour(static_cast<pf::Hdc>(wParam));
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace ledbanner::toolkit

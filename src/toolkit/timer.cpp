@@ -1,0 +1,42 @@
+#include "toolkit/timer.h"
+
+#include "platform/win_constants.h"
+#include "toolkit/form.h"
+#include "toolkit/runtime.h"
+
+namespace ledbanner::toolkit {
+
+namespace pf = platform;
+
+void Timer::Create(pf::Hwnd parent) {
+  hwnd_ = Wm().CreateWindowExW(0, kClassName, u"", pf::WS_CHILD, description_.left,
+                               description_.top, description_.width, description_.height, parent,
+                               static_cast<std::uintptr_t>(id_), nullptr);
+  if (hwnd_ == 0) {
+    return;
+  }
+  Wm().SetWindowLongPtrW(hwnd_, pf::GWLP_USERDATA, reinterpret_cast<pf::LongPtr>(this));
+  if (description_.timerIntervalMs > 0) {
+    ticking_ = Wm().SetTimer(hwnd_, kTimerId, description_.timerIntervalMs) != 0;
+  }
+}
+
+Timer::~Timer() {
+  if (ticking_ && hwnd_ != 0 && Wm().IsWindow(hwnd_)) {
+    Wm().KillTimer(hwnd_, kTimerId);
+  }
+}
+
+pf::LResult Timer::OnMessage(pf::UInt message, pf::WParam wParam, pf::LParam lParam) {
+  if (message == pf::WM_TIMER && wParam == kTimerId) {
+    form_.RuntimeRef().Raise(onTick);
+    return 0;
+  }
+  if (message == pf::WM_DESTROY && ticking_) {
+    Wm().KillTimer(hwnd_, kTimerId);
+    ticking_ = false;
+  }
+  return CallOriginal(message, wParam, lParam);
+}
+
+}  // namespace ledbanner::toolkit
