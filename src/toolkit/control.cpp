@@ -107,7 +107,8 @@ pf::ColorRef Control::BackgroundColour() const {
 }
 
 bool Control::IsTabStop() const {
-  return description_.tabStop && Wm().IsWindowVisible(hwnd_) && Wm().IsWindowEnabled(hwnd_);
+  return description_.tabStop == TabStop::Yes && Wm().IsWindowVisible(hwnd_) &&
+         Wm().IsWindowEnabled(hwnd_);
 }
 
 PictureBox* Control::Composer() const {
@@ -123,10 +124,10 @@ void Control::Create(pf::Hwnd /*parent*/) {}
 void Control::CreateSystemControl(pf::Hwnd parent, std::u16string_view className, pf::UInt style,
                                   pf::UInt exStyle) {
   style |= pf::WS_CHILD;
-  if (!description_.enabled) {
+  if (description_.enabled == Enabled::No) {
     style |= pf::WS_DISABLED;
   }
-  if (description_.tabStop) {
+  if (description_.tabStop == TabStop::Yes) {
     style |= pf::WS_TABSTOP;
   }
   hwnd_ = Wm().CreateWindowExW(exStyle, className, description_.text, style, description_.left,
@@ -167,7 +168,7 @@ void Control::PaintContent(pf::Hdc /*dc*/, const pf::Rect& /*rect*/, const pf::R
 pf::Rect Control::OuterRectInClient() const {
   pf::Rect rect;
   Wm().GetClientRect(hwnd_, &rect);
-  if (description_.sunkenEdge) {
+  if (description_.edge == Edge::Sunken) {
     const int edgeX = Wm().GetSystemMetrics(pf::SM_CXEDGE);
     const int edgeY = Wm().GetSystemMetrics(pf::SM_CYEDGE);
     rect = {rect.left - edgeX, rect.top - edgeY, rect.right + edgeX, rect.bottom + edgeY};

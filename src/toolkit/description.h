@@ -39,22 +39,31 @@ struct FontDescription {
   std::uint8_t recordedCharSet = 0;
 };
 
+// The yes-or-no settings of a control, each a type of its own: a value written into the wrong
+// one does not compile.
+enum class Shown : std::uint8_t { No, Yes };
+enum class Enabled : std::uint8_t { No, Yes };
+enum class TabStop : std::uint8_t { No, Yes };
+enum class Edge : std::uint8_t { None, Sunken };  // Sunken: WS_EX_CLIENTEDGE
+
+// One control of a layout. Written with designated initializers, so that every value names its
+// field; a field left out keeps the default given here.
 struct ControlDescription {
   std::u16string_view name;
   ControlKind kind = ControlKind::Label;
   std::u16string_view parent;  // empty: the window itself
-  int left = 0;
+  int left = 0;                // in the parent's client area
   int top = 0;
-  int width = 0;
+  int width = 0;  // outer size
   int height = 0;
-  bool shown = true;
-  bool enabled = true;
-  bool tabStop = false;
+  Shown shown = Shown::Yes;
+  Enabled enabled = Enabled::Yes;
+  TabStop tabStop = TabStop::No;
   std::u16string_view text;
   Colour textColour;
   Colour background;
   const FontDescription* font = nullptr;  // null: the default GUI font
-  bool sunkenEdge = false;                // WS_EX_CLIENTEDGE
+  Edge edge = Edge::None;
   unsigned timerIntervalMs = 0;
 };
 

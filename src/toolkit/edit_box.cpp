@@ -19,7 +19,7 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 void EditBox::Create(pf::Hwnd parent) {
   CreateSystemControl(parent, u"EDIT", pf::ES_AUTOHSCROLL,
-                      description_.sunkenEdge ? pf::WS_EX_CLIENTEDGE : 0);
+                      description_.edge == Edge::Sunken ? pf::WS_EX_CLIENTEDGE : 0);
   if (hwnd_ == 0) {
     return;
   }
@@ -79,7 +79,7 @@ void EditBox::PaintContent(pf::Hdc dc, const pf::Rect& rect, const pf::Rect& are
   if (text_.empty()) {
     return;
   }
-  const int edge = description_.sunkenEdge ? Wm().GetSystemMetrics(pf::SM_CXEDGE) : 0;
+  const int edge = description_.edge == Edge::Sunken ? Wm().GetSystemMetrics(pf::SM_CXEDGE) : 0;
   const int originX = rect.left + edge;
   const int originY = rect.top + edge;
   // Only the units that reach into the area are drawn, found by binary search in the measured

@@ -146,7 +146,7 @@ void Form::Build() {
   }
   ApplyZOrder();
   for (const auto& control : controls_) {
-    if (control->Description().shown && control->Kind() != ControlKind::Timer) {
+    if (control->Description().shown == Shown::Yes && control->Kind() != ControlKind::Timer) {
       Wm().ShowWindow(control->Handle(), pf::SW_SHOWNA);
     }
   }

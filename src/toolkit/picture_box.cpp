@@ -10,7 +10,7 @@ namespace pf = platform;
 
 void PictureBox::Create(pf::Hwnd parent) {
   pf::UInt style = pf::WS_CHILD;  // no WS_CLIPCHILDREN: the frame is painted over the children
-  if (!description_.enabled) {
+  if (description_.enabled == Enabled::No) {
     style |= pf::WS_DISABLED;
   }
   hwnd_ = Wm().CreateWindowExW(0, kClassName, u"", style, description_.left, description_.top,

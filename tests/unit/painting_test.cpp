@@ -17,30 +17,59 @@ namespace {
 using toolkit::Colour;
 using toolkit::ControlDescription;
 using toolkit::ControlKind;
+using toolkit::Edge;
+using toolkit::Enabled;
+using toolkit::Shown;
+using toolkit::TabStop;
 
 constexpr pf::LParam kPrintClient = 0x0004;  // PRF_CLIENT
 
-constexpr toolkit::FontDescription kTiny{u"黑体", -3, 400, 0};
-constexpr toolkit::FontDescription kBig{u"黑体", -20, 700, 0};
+constexpr toolkit::FontDescription kTiny{
+    .face = u"黑体", .height = -3, .weight = 400, .recordedCharSet = 0};
+constexpr toolkit::FontDescription kBig{
+    .face = u"黑体", .height = -20, .weight = 700, .recordedCharSet = 0};
+constexpr std::u16string_view kStrip = u"strip";
+constexpr Colour kDarkRed = Colour::Fixed(128, 0, 0);
 
 // A strip like the banner's: a picture box holding glyphs on top, a label and an edit box, and a
 // label of the same kind outside it.
 // clang-format off
 const std::array<ControlDescription, 5> kControls{{
-    {u"help", ControlKind::Label, {}, 10, 70, 120, 16, true, true, false, u"help line",
-     Colour::Fixed(0, 0, 255), Colour::ButtonFace(), nullptr, false, 0},
-    {u"dots", ControlKind::TransparentLabel, u"strip", 0, 0, 200, 60, true, true, false,
-     u"\u25CF\u25CF\u25CF \u25CF\u25CF", Colour::Fixed(91, 0, 0), Colour::None(), &kTiny, false, 0},
-    {u"strip", ControlKind::PictureBox, {}, 0, 0, 200, 60, true, true, false, u"",
-     Colour::None(), Colour::Fixed(128, 0, 0), nullptr, false, 0},
-    {u"tag", ControlKind::Label, u"strip", 120, 10, 60, 20, true, true, false, u"tag",
-     Colour::Fixed(255, 0, 0), Colour::Fixed(128, 0, 0), nullptr, false, 0},
-    {u"scroller", ControlKind::EditBox, u"strip", 20, 8, 90, 30, true, true, false, u"moving",
-     Colour::Fixed(255, 0, 0), Colour::Fixed(128, 0, 0), &kBig, false, 0},
+    {.name = u"help", .kind = ControlKind::Label, .parent = {},
+     .left = 10, .top = 70, .width = 120, .height = 16,
+     .shown = Shown::Yes, .enabled = Enabled::Yes, .tabStop = TabStop::No,
+     .text = u"help line", .textColour = Colour::Fixed(0, 0, 255),
+     .background = Colour::ButtonFace(), .font = nullptr, .edge = Edge::None,
+     .timerIntervalMs = 0},
+    {.name = u"dots", .kind = ControlKind::TransparentLabel, .parent = kStrip,
+     .left = 0, .top = 0, .width = 200, .height = 60,
+     .shown = Shown::Yes, .enabled = Enabled::Yes, .tabStop = TabStop::No,
+     .text = u"\u25CF\u25CF\u25CF \u25CF\u25CF", .textColour = Colour::Fixed(91, 0, 0),
+     .background = Colour::None(), .font = &kTiny, .edge = Edge::None, .timerIntervalMs = 0},
+    {.name = kStrip, .kind = ControlKind::PictureBox, .parent = {},
+     .left = 0, .top = 0, .width = 200, .height = 60,
+     .shown = Shown::Yes, .enabled = Enabled::Yes, .tabStop = TabStop::No,
+     .text = u"", .textColour = Colour::None(), .background = kDarkRed, .font = nullptr,
+     .edge = Edge::None, .timerIntervalMs = 0},
+    {.name = u"tag", .kind = ControlKind::Label, .parent = kStrip,
+     .left = 120, .top = 10, .width = 60, .height = 20,
+     .shown = Shown::Yes, .enabled = Enabled::Yes, .tabStop = TabStop::No,
+     .text = u"tag", .textColour = Colour::Fixed(255, 0, 0), .background = kDarkRed,
+     .font = nullptr, .edge = Edge::None, .timerIntervalMs = 0},
+    {.name = u"scroller", .kind = ControlKind::EditBox, .parent = kStrip,
+     .left = 20, .top = 8, .width = 90, .height = 30,
+     .shown = Shown::Yes, .enabled = Enabled::Yes, .tabStop = TabStop::No,
+     .text = u"moving", .textColour = Colour::Fixed(255, 0, 0), .background = kDarkRed,
+     .font = &kBig, .edge = Edge::None, .timerIntervalMs = 0},
 }};
 // clang-format on
-const toolkit::WindowDescription kWindow{u"Test.Window",       u"",      300, 100, u"DEFAULT_ICON",
-                                         Colour::ButtonFace(), kControls};
+const toolkit::WindowDescription kWindow{.className = u"Test.Window",
+                                         .title = u"",
+                                         .width = 300,
+                                         .height = 100,
+                                         .iconResource = u"DEFAULT_ICON",
+                                         .background = Colour::ButtonFace(),
+                                         .controls = kControls};
 
 // The drawing of one operation, without the device context it went to.
 struct Drawn {

@@ -12,18 +12,39 @@ namespace {
 using toolkit::ControlDescription;
 using toolkit::ControlKind;
 
-constexpr toolkit::FontDescription kBig{u"黑体", -64, 700, 0};
+using toolkit::Colour;
+using toolkit::Edge;
+using toolkit::Enabled;
+using toolkit::Shown;
+using toolkit::TabStop;
+
+constexpr toolkit::FontDescription kBig{
+    .face = u"黑体", .height = -64, .weight = 700, .recordedCharSet = 0};
 
 // clang-format off
 const std::array<ControlDescription, 2> kControls{{
-    {u"edit", ControlKind::EditBox, {}, 10, 10, 100, 20, true, true, true, u"start",
-     toolkit::Colour::Fixed(0, 0, 0), toolkit::Colour::Fixed(255, 255, 255), nullptr, true, 0},
-    {u"big", ControlKind::EditBox, {}, 10, 40, 100, 10, true, true, false, u"",
-     toolkit::Colour::Fixed(255, 0, 0), toolkit::Colour::Fixed(128, 0, 0), &kBig, false, 0},
+    {.name = u"edit", .kind = ControlKind::EditBox, .parent = {},
+     .left = 10, .top = 10, .width = 100, .height = 20,
+     .shown = Shown::Yes, .enabled = Enabled::Yes, .tabStop = TabStop::Yes,
+     .text = u"start", .textColour = Colour::Fixed(0, 0, 0),
+     .background = Colour::Fixed(255, 255, 255), .font = nullptr, .edge = Edge::Sunken,
+     .timerIntervalMs = 0},
+    // Lower than one line of its font: made higher when it is created.
+    {.name = u"big", .kind = ControlKind::EditBox, .parent = {},
+     .left = 10, .top = 40, .width = 100, .height = 10,
+     .shown = Shown::Yes, .enabled = Enabled::Yes, .tabStop = TabStop::No,
+     .text = u"", .textColour = Colour::Fixed(255, 0, 0),
+     .background = Colour::Fixed(128, 0, 0), .font = &kBig, .edge = Edge::None,
+     .timerIntervalMs = 0},
 }};
 // clang-format on
-const toolkit::WindowDescription kWindow{
-    u"Test.Window", u"", 300, 100, u"DEFAULT_ICON", toolkit::Colour::ButtonFace(), kControls};
+const toolkit::WindowDescription kWindow{.className = u"Test.Window",
+                                         .title = u"",
+                                         .width = 300,
+                                         .height = 100,
+                                         .iconResource = u"DEFAULT_ICON",
+                                         .background = Colour::ButtonFace(),
+                                         .controls = kControls};
 
 class ToolkitTest : public ::testing::Test {
  protected:
