@@ -85,7 +85,7 @@ void BM_ScrollStep(benchmark::State& state) {
   const auto& window = setup.banner.Window();
   const long long before = allocations.load();
   for (auto _ : state) {
-    ledbanner::marquee::ScrollStep(window);
+    ledbanner::marquee::ScrollStep(window.编辑框2, window.图片框1);
     setup.ClearLogs();
   }
   Count(state, before);
@@ -96,7 +96,7 @@ void BM_Tick(benchmark::State& state) {
   const auto& window = setup.banner.Window();
   const long long before = allocations.load();
   for (auto _ : state) {
-    ledbanner::marquee::ScrollStep(window);
+    ledbanner::marquee::ScrollStep(window.编辑框2, window.图片框1);
     setup.banner.Pump();
     setup.ClearLogs();
   }
@@ -108,7 +108,7 @@ void BM_InputEdited(benchmark::State& state) {
   const auto& window = setup.banner.Window();
   const long long before = allocations.load();
   for (auto _ : state) {
-    ledbanner::marquee::InputEdited(window);
+    ledbanner::marquee::InputEdited(window.编辑框1, window.编辑框2);
     setup.ClearLogs();
   }
   Count(state, before);
@@ -119,7 +119,7 @@ void BM_Edit(benchmark::State& state) {
   const auto& window = setup.banner.Window();
   const long long before = allocations.load();
   for (auto _ : state) {
-    ledbanner::marquee::InputEdited(window);
+    ledbanner::marquee::InputEdited(window.编辑框1, window.编辑框2);
     // Only the strip repaints here; a posted message in between tells the in-memory window
     // manager that the loop is not stuck on one window's WM_PAINT.
     setup.wm.PostMessageW(setup.banner.Form().Handle(), pf::WM_NULL, 0, 0);

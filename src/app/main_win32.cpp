@@ -1,6 +1,7 @@
 // The Windows entry point: LED Banner on the real window manager.
 #include "app/program.h"
 #include "platform/win32/win32_window_manager.h"
+#include "toolkit/runtime.h"
 
 // After the headers above, so that no <windows.h> macro can touch their declarations.
 #include "platform/win32/windows_api.h"
@@ -14,7 +15,7 @@ void* operator new(std::size_t bytes) {
   if (void* block = std::malloc(bytes == 0 ? 1 : bytes)) {
     return block;
   }
-  ledbanner::app::ReportOutOfMemory(bytes);
+  ledbanner::toolkit::ReportOutOfMemory(bytes);
 }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t /*bytes*/) noexcept { std::free(block); }

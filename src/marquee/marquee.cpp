@@ -1,5 +1,7 @@
 #include "marquee/marquee.h"
 
+#include <string>
+
 #include "marquee/text_length.h"
 
 namespace ledbanner::marquee {
@@ -9,27 +11,26 @@ namespace {
 bool Less(double a, double b) { return a - b < kWrapTolerance; }
 }  // namespace
 
-void InputEdited(const app::BannerWindow& banner) {
+void InputEdited(const toolkit::EditBox& input, toolkit::EditBox& scroller) {
   {
-    const std::u16string text = banner.编辑框1.Text();
-    banner.编辑框2.SetText(text);
+    const std::u16string text = input.Text();
+    scroller.SetText(text);
   }
   std::size_t bytes = 0;
   {
-    const std::u16string shown = banner.编辑框2.Text();
+    const std::u16string shown = scroller.Text();
     bytes = GbkByteLength(shown);
   }
-  const int points = banner.编辑框2.FontSizePoints();
+  const int points = scroller.FontSizePoints();
   const double width = static_cast<double>(points) * static_cast<double>(bytes) * kWidthFactor;
   // Saturate before the conversion: the toolkit caps a width at 32627 anyway, and a huge paste
   // must not overflow the integer.
   const int pixels =
       width >= static_cast<double>(toolkit::kMaxSize) ? toolkit::kMaxSize : static_cast<int>(width);
-  banner.编辑框2.SetWidth(pixels);
+  scroller.SetWidth(pixels);
 }
 
-void ScrollStep(const app::BannerWindow& banner) {
-  toolkit::EditBox& scroller = banner.编辑框2;
+void ScrollStep(toolkit::EditBox& scroller, const toolkit::Control& strip) {
   const int before = scroller.Left();
   scroller.SetLeft(static_cast<int>(static_cast<double>(before) - kStep));
   const double threshold = 0.0 - static_cast<double>(scroller.Width());
@@ -38,7 +39,7 @@ void ScrollStep(const app::BannerWindow& banner) {
   // strip's left edge; once a move no longer takes it the whole step, it has left the strip.
   const bool stuck = after > before - static_cast<int>(kStep);
   if (Less(static_cast<double>(after), threshold) || stuck) {
-    scroller.SetLeft(banner.图片框1.Width());
+    scroller.SetLeft(strip.Width());
   }
 }
 

@@ -1,38 +1,38 @@
 // The three global hotkeys: F1 locks the banner onto the desktop, F2 unlocks it, F3 toggles
-// always-on-top. Also the hotkey facility that turns a system hotkey into a label's feedback event.
+// always-on-top.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
-#include "app/banner_window.h"
 #include "platform/declared_functions.h"
+#include "toolkit/check_box.h"
+#include "toolkit/edit_box.h"
+#include "toolkit/form.h"
+#include "toolkit/hotkey_facility.h"
+#include "toolkit/label.h"
 
 namespace ledbanner::placement {
 
-inline constexpr std::int32_t kFirstHotkeyId = 33001;
-inline constexpr platform::UInt kHotkeyNoticeMessage = toolkit::Label::kFeedbackMessage;
 inline constexpr std::u16string_view kDefaultBannerText = u"Quorlin原创";
 
-// The identifiers the registrations returned; 0 for a key that could not be registered. One set
-// per thread, like every piece of program state, so tests can run two copies side by side.
+// The identifiers the registrations returned; 0 before WindowReady and for a key that could not
+// be registered. Thread-local, not process-wide, only so that tests can run two copies of the
+// program side by side on two threads, as two processes would.
 extern thread_local std::int32_t lockHotkeyId;
 extern thread_local std::int32_t unlockHotkeyId;
 extern thread_local std::int32_t topmostHotkeyId;
 
-// Registers a system-wide hotkey on owner whose presses become feedback events of receiver.
-// modifiers: 1 Ctrl, 2 Shift, 4 Alt and their sums. Returns the new identifier, or 0.
-std::int32_t RegisterGlobalHotkey(platform::WindowManager& windowManager, platform::Hwnd owner,
-                                  platform::Hwnd receiver, std::int32_t modifiers,
-                                  std::int32_t virtualKey);
+// Sets the three identifiers to 0, as they are when a process starts.
+void ForgetHotkeyIds();
 
-// Forgets the facility's state (serial, receiver, replaced procedure) of this thread.
-void ResetHotkeyFacility();
+// The banner window's created handler: the default text into the input box, then F1, F2 and F3
+// registered with the window as owner and the receiver label as the receiver of their notices.
+std::int32_t WindowReady(toolkit::EditBox& input, const toolkit::Form& window,
+                         const toolkit::Label& receiver, toolkit::HotkeyFacility& hotkeys);
 
-// The banner window's created handler: the default text, then F1, F2 and F3.
-std::int32_t WindowReady(const app::BannerWindow& banner);
-
-// The feedback handler of the hotkey receiver.
-void HotkeyFeedback(const app::BannerWindow& banner, platform::DeclaredFunctions& user32,
-                    std::int32_t first, std::int32_t second);
+// The feedback handler of the hotkey receiver: first is the identifier of the key pressed.
+void HotkeyFeedback(toolkit::Form& window, toolkit::CheckBox& toggle,
+                    platform::DeclaredFunctions& user32, std::int32_t first, std::int32_t second);
 
 }  // namespace ledbanner::placement

@@ -2,19 +2,19 @@
 
 namespace ledbanner::placement {
 
-void TopmostToggle(const app::BannerWindow& banner) {
-  if (banner.选择框1.Caption() == kCaptionNormal) {
+void TopmostToggle(toolkit::Form& window, toolkit::CheckBox& toggle) {
+  if (toggle.Caption() == kCaptionNormal) {
     // Going compact, the window shrinks before it enters the topmost band.
-    banner.form.SetHeight(kCompactHeight);
-    banner.form.SetAlwaysOnTop(true);
-    banner.选择框1.SetCaption(kCaptionOnTop);
+    window.SetHeight(kCompactHeight);
+    window.SetAlwaysOnTop(true);
+    toggle.SetCaption(kCaptionOnTop);
     return;
   }
-  if (banner.选择框1.Caption() == kCaptionOnTop) {
+  if (toggle.Caption() == kCaptionOnTop) {
     // Going back, it leaves the topmost band before it grows.
-    banner.form.SetAlwaysOnTop(false);
-    banner.form.SetHeight(kFullHeight);
-    banner.选择框1.SetCaption(kCaptionNormal);
+    window.SetAlwaysOnTop(false);
+    window.SetHeight(kFullHeight);
+    toggle.SetCaption(kCaptionNormal);
   }
 }
 

@@ -10,9 +10,6 @@ thread_local WindowList windowList;
 namespace {
 
 constexpr int kClassBufferLength = 64;
-// CollectWindow gets no context (its argument is always 0), so the rebuild leaves the call path
-// here for it.
-thread_local platform::DeclaredFunctions* collectingWith = nullptr;
 
 // A buffer of `length` spaces and a NUL: what the window manager does not write stays spaces.
 std::string SpaceFilled(std::size_t length) {
@@ -40,15 +37,32 @@ void WindowList::Clear() {
   entries_.shrink_to_fit();
 }
 
-SnapshotScope::SnapshotScope(platform::DeclaredFunctions& user32) { collectingWith = &user32; }
+void WindowList::Rebuild(platform::DeclaredFunctions& user32) {
+  Clear();
+  // Forgotten also when a fatal error leaves the enumeration early.
+  class Collecting {
+   public:
+    Collecting(WindowList& list, platform::DeclaredFunctions& path) : list_(list) {
+      list_.collecting_ = &path;
+    }
+    Collecting(const Collecting&) = delete;
+    Collecting& operator=(const Collecting&) = delete;
+    Collecting(Collecting&&) = delete;
+    Collecting& operator=(Collecting&&) = delete;
+    ~Collecting() { list_.collecting_ = nullptr; }
 
-SnapshotScope::~SnapshotScope() { collectingWith = nullptr; }
+   private:
+    WindowList& list_;
+  };
+  const Collecting collecting(*this, user32);
+  user32.EnumWindows(&CollectWindow, 0);
+}
 
 int LEDBANNER_CALLBACK CollectWindow(platform::Hwnd hwnd, platform::LParam /*unused*/) {
-  if (collectingWith == nullptr) {
-    return 1;
+  if (windowList.collecting_ == nullptr) {
+    return 1;  // called outside a rebuild
   }
-  platform::DeclaredFunctions& user32 = *collectingWith;
+  platform::DeclaredFunctions& user32 = *windowList.collecting_;
   auto entry = std::make_unique<WindowEntry>();
   entry->hwnd = hwnd;
 
@@ -67,10 +81,6 @@ int LEDBANNER_CALLBACK CollectWindow(platform::Hwnd hwnd, platform::LParam /*unu
   return 1;
 }
 
-void RebuildWindowList(platform::DeclaredFunctions& user32) {
-  windowList.Clear();
-  const SnapshotScope scope(user32);
-  user32.EnumWindows(&CollectWindow, 0);
-}
+void RebuildWindowList(platform::DeclaredFunctions& user32) { windowList.Rebuild(user32); }
 
 }  // namespace ledbanner::placement

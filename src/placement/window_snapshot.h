@@ -17,6 +17,9 @@ struct WindowEntry {
   std::optional<std::string> className;  // at most 63 bytes
 };
 
+// The EnumWindows callback: appends one entry for hwnd to windowList; always goes on.
+int LEDBANNER_CALLBACK CollectWindow(platform::Hwnd hwnd, platform::LParam unused);
+
 // The 1-based list of the snapshot's entries, in the order the enumeration reported them.
 class WindowList {
  public:
@@ -26,28 +29,20 @@ class WindowList {
   void Append(std::unique_ptr<WindowEntry> entry) { entries_.push_back(std::move(entry)); }
   // Frees every entry and the list's storage.
   void Clear();
+  // Clears the list and fills it again with every top-level window: EnumWindows(CollectWindow, 0).
+  void Rebuild(platform::DeclaredFunctions& user32);
 
  private:
+  friend int LEDBANNER_CALLBACK CollectWindow(platform::Hwnd hwnd, platform::LParam unused);
+
   std::vector<std::unique_ptr<WindowEntry>> entries_;
+  // The call path of the rebuild under way: CollectWindow's own argument is always 0.
+  platform::DeclaredFunctions* collecting_ = nullptr;
 };
 
-// The program's one snapshot. One per thread, so that tests can run two copies of the program
-// side by side, each on its own thread as a separate process would.
+// The program's one snapshot. Thread-local, not process-wide, only so that tests can run two
+// copies of the program side by side on two threads, as two processes would.
 extern thread_local WindowList windowList;
-
-// The declared functions that CollectWindow calls; set for the duration of a rebuild.
-class SnapshotScope {
- public:
-  explicit SnapshotScope(platform::DeclaredFunctions& user32);
-  SnapshotScope(const SnapshotScope&) = delete;
-  SnapshotScope& operator=(const SnapshotScope&) = delete;
-  SnapshotScope(SnapshotScope&&) = delete;
-  SnapshotScope& operator=(SnapshotScope&&) = delete;
-  ~SnapshotScope();
-};
-
-// The EnumWindows callback: appends one entry for hwnd to windowList; always goes on.
-int LEDBANNER_CALLBACK CollectWindow(platform::Hwnd hwnd, platform::LParam unused);
 
 // Clears windowList and fills it again with every top-level window.
 void RebuildWindowList(platform::DeclaredFunctions& user32);

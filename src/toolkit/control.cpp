@@ -1,6 +1,7 @@
 #include "toolkit/control.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/win_constants.h"
 #include "toolkit/form.h"
@@ -26,6 +27,17 @@ pf::ColorRef ResolveColour(WindowManager& windowManager, const Colour& colour) {
       break;
   }
   return 0;
+}
+
+void* CreationParam(pf::LParam lParam) {
+  if (lParam == 0) {
+    return nullptr;
+  }
+  // Copied out rather than read through a pointer to a struct of ours: the toolkit does not see
+  // the system's CREATESTRUCTW, only that its first field is this pointer.
+  void* param = nullptr;
+  std::memcpy(&param, reinterpret_cast<const void*>(lParam), sizeof param);
+  return param;
 }
 
 Control::Control(Form& form, const ControlDescription& description, int id)
@@ -136,7 +148,7 @@ void Control::CreateSystemControl(pf::Hwnd parent, std::u16string_view className
   if (hwnd_ == 0) {
     return;
   }
-  Wm().SetWindowLongPtrW(hwnd_, pf::GWLP_USERDATA, reinterpret_cast<pf::LongPtr>(this));
+  Attach(hwnd_);
   originalProc_ = reinterpret_cast<pf::WndProc>(Wm().SetWindowLongPtrW(
       hwnd_, pf::GWLP_WNDPROC, reinterpret_cast<pf::LongPtr>(&Control::ControlProc)));
   if (const FontDescription* font = description_.font) {
@@ -154,6 +166,24 @@ void Control::CreateSystemControl(pf::Hwnd parent, std::u16string_view className
     font_ = UniqueGdiObject(Wm(), Wm().CreateFontIndirectW(logFont));
   }
   Wm().SendMessageW(hwnd_, pf::WM_SETFONT, Font(), 0);
+}
+
+void Control::CreateOwnWindow(pf::Hwnd parent, std::u16string_view className, pf::UInt style) {
+  if (description_.enabled == Enabled::No) {
+    style |= pf::WS_DISABLED;
+  }
+  const pf::Hwnd created = Wm().CreateWindowExW(
+      0, className, u"", pf::WS_CHILD | style, description_.left, description_.top,
+      description_.width, description_.height, parent, static_cast<std::uintptr_t>(id_), this);
+  // A window manager that gives WM_NCCREATE no creation record has not attached it yet.
+  if (created != 0 && hwnd_ == 0) {
+    Attach(created);
+  }
+}
+
+void Control::Attach(pf::Hwnd hwnd) {
+  hwnd_ = hwnd;
+  Wm().SetWindowLongPtrW(hwnd_, pf::GWLP_USERDATA, reinterpret_cast<pf::LongPtr>(this));
 }
 
 pf::LResult Control::CallOriginal(pf::UInt message, pf::WParam wParam, pf::LParam lParam) {
@@ -233,7 +263,16 @@ pf::LResult Control::OnControlColour(pf::Hdc dc) {
 pf::LResult LEDBANNER_CALLBACK Control::ControlProc(pf::Hwnd hwnd, pf::UInt message,
                                                     pf::WParam wParam, pf::LParam lParam) {
   WindowManager& wm = Runtime::Current().Wm();
-  auto* control = reinterpret_cast<Control*>(wm.GetWindowLongPtrW(hwnd, pf::GWLP_USERDATA));
+  Control* control = nullptr;
+  if (message == pf::WM_NCCREATE) {
+    // A window of the toolkit's own classes is handed its control at creation.
+    control = static_cast<Control*>(CreationParam(lParam));
+    if (control != nullptr) {
+      control->Attach(hwnd);
+    }
+  } else {
+    control = reinterpret_cast<Control*>(wm.GetWindowLongPtrW(hwnd, pf::GWLP_USERDATA));
+  }
   if (control == nullptr || control->hwnd_ != hwnd) {
     return wm.DefWindowProcW(hwnd, message, wParam, lParam);
   }

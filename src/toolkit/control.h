@@ -25,6 +25,10 @@ inline constexpr int kMaxSize = 32627;
 // The colour a layout names, as it is at this moment (the button face is read anew).
 platform::ColorRef ResolveColour(WindowManager& windowManager, const Colour& colour);
 
+// The last argument of CreateWindowExW, as a window's WM_NCCREATE carries it: lParam points to the
+// creation record (CREATESTRUCTW), whose first field it is. Null when the message has no record.
+void* CreationParam(platform::LParam lParam);
+
 class Control {
  public:
   Control(Form& form, const ControlDescription& description, int id);
@@ -97,6 +101,9 @@ class Control {
 
   void CreateSystemControl(platform::Hwnd parent, std::u16string_view className,
                            platform::UInt style, platform::UInt exStyle);
+  // A window of one of the toolkit's own classes, whose procedure is ControlProc; the control is
+  // handed to it at creation.
+  void CreateOwnWindow(platform::Hwnd parent, std::u16string_view className, platform::UInt style);
   platform::LResult CallOriginal(platform::UInt message, platform::WParam wParam,
                                  platform::LParam lParam);
   [[nodiscard]] WindowManager& Wm() const;
@@ -113,6 +120,8 @@ class Control {
   UniqueGdiObject backgroundBrush_;
 
  private:
+  // From now on the window's messages reach this control.
+  void Attach(platform::Hwnd hwnd);
   // The outer rectangle in client coordinates, where a paint message's device context puts it.
   [[nodiscard]] platform::Rect OuterRectInClient() const;
 };

@@ -50,6 +50,11 @@ Form::~Form() {
   hwnd_.Reset();
 }
 
+void Form::Attach(pf::Hwnd hwnd) {
+  hwnd_ = UniqueWindow(Wm(), hwnd);
+  Wm().SetWindowLongPtrW(hwnd, pf::GWLP_USERDATA, reinterpret_cast<pf::LongPtr>(this));
+}
+
 bool Form::Exists() const { return hwnd_ && Wm().IsWindow(hwnd_.Get()); }
 
 Control& Form::Find(std::u16string_view name) const {
@@ -94,15 +99,18 @@ void Form::RegisterClasses() {
 void Form::CreateMainWindow() {
   const int x = (Wm().GetSystemMetrics(pf::SM_CXSCREEN) - description_.width) / 2;
   const int y = (Wm().GetSystemMetrics(pf::SM_CYSCREEN) - description_.height) / 2;
-  hwnd_ = UniqueWindow(
-      Wm(), Wm().CreateWindowExW(0, description_.className, description_.title,
-                                 pf::WS_POPUP | pf::WS_MINIMIZEBOX | pf::WS_CLIPCHILDREN, x, y,
-                                 description_.width, description_.height, 0, 0, nullptr));
-  if (!hwnd_) {
+  const pf::Hwnd created =
+      Wm().CreateWindowExW(0, description_.className, description_.title,
+                           pf::WS_POPUP | pf::WS_MINIMIZEBOX | pf::WS_CLIPCHILDREN, x, y,
+                           description_.width, description_.height, 0, 0, this);
+  if (created == 0) {
     runtime_.Fatal(u"The banner window cannot be created.");
   }
+  // A window manager that gives WM_NCCREATE no creation record has not attached it yet.
+  if (!hwnd_) {
+    Attach(created);
+  }
   const pf::Hwnd hwnd = hwnd_.Get();
-  Wm().SetWindowLongPtrW(hwnd, pf::GWLP_USERDATA, reinterpret_cast<pf::LongPtr>(this));
 
   // Take off a title bar that the system may have given the new window, then fix the size.
   const auto style = static_cast<pf::UInt>(Wm().GetWindowLongPtrW(hwnd, pf::GWL_STYLE));
@@ -309,7 +317,16 @@ void Form::PaintBackground(pf::Hdc dc) {
 pf::LResult LEDBANNER_CALLBACK Form::WindowProc(pf::Hwnd hwnd, pf::UInt message, pf::WParam wParam,
                                                 pf::LParam lParam) {
   WindowManager& wm = Runtime::Current().Wm();
-  auto* form = reinterpret_cast<Form*>(wm.GetWindowLongPtrW(hwnd, pf::GWLP_USERDATA));
+  Form* form = nullptr;
+  if (message == pf::WM_NCCREATE) {
+    // The form hands itself to its window at creation, so it gets every message from the first.
+    form = static_cast<Form*>(CreationParam(lParam));
+    if (form != nullptr) {
+      form->Attach(hwnd);
+    }
+  } else {
+    form = reinterpret_cast<Form*>(wm.GetWindowLongPtrW(hwnd, pf::GWLP_USERDATA));
+  }
   if (form == nullptr || form->hwnd_.Get() != hwnd) {
     return wm.DefWindowProcW(hwnd, message, wParam, lParam);
   }

@@ -69,6 +69,8 @@ class Form {
                                                          platform::LParam lParam);
   platform::LResult OnMessage(platform::UInt message, platform::WParam wParam,
                               platform::LParam lParam);
+  // From now on the window's messages reach this form.
+  void Attach(platform::Hwnd hwnd);
   void RegisterClasses();
   void CreateMainWindow();
   void ApplyZOrder();

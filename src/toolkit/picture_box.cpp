@@ -9,16 +9,7 @@ namespace ledbanner::toolkit {
 namespace pf = platform;
 
 void PictureBox::Create(pf::Hwnd parent) {
-  pf::UInt style = pf::WS_CHILD;  // no WS_CLIPCHILDREN: the frame is painted over the children
-  if (description_.enabled == Enabled::No) {
-    style |= pf::WS_DISABLED;
-  }
-  hwnd_ = Wm().CreateWindowExW(0, kClassName, u"", style, description_.left, description_.top,
-                               description_.width, description_.height, parent,
-                               static_cast<std::uintptr_t>(id_), nullptr);
-  if (hwnd_ != 0) {
-    Wm().SetWindowLongPtrW(hwnd_, pf::GWLP_USERDATA, reinterpret_cast<pf::LongPtr>(this));
-  }
+  CreateOwnWindow(parent, kClassName, 0);  // no WS_CLIPCHILDREN: the frame covers the children
 }
 
 pf::LResult PictureBox::OnMessage(pf::UInt message, pf::WParam wParam, pf::LParam lParam) {

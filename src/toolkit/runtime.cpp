@@ -1,6 +1,7 @@
 #include "toolkit/runtime.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "platform/win_constants.h"
@@ -11,16 +12,29 @@ namespace ledbanner::toolkit {
 namespace pf = platform;
 
 namespace {
-// The one bridge from window procedures, which get nothing but a handle, to the toolkit.
+
+// The thread's runtime. Window procedures and the allocation-failure handler get nothing of ours
+// from the system but a window handle at most, so this is their one way to the program; a
+// thread of its own per program lets tests run two copies side by side, as two processes would.
 thread_local Runtime* currentRuntime = nullptr;
+
+// The standard allocator does not tell the handler the size it failed on.
+void OutOfMemoryHandler() { ReportOutOfMemory(0); }
+
 }  // namespace
 
 Runtime::Runtime(pf::WindowManager& windowManager)
-    : windowManager_(windowManager), previous_(currentRuntime) {
+    : windowManager_(windowManager),
+      previous_(currentRuntime),
+      previousNewHandler_(std::set_new_handler(&OutOfMemoryHandler)),
+      hotkeys_(windowManager) {
   currentRuntime = this;
 }
 
-Runtime::~Runtime() { currentRuntime = previous_; }
+Runtime::~Runtime() {
+  std::set_new_handler(previousNewHandler_);
+  currentRuntime = previous_;
+}
 
 Runtime& Runtime::Current() {
   if (currentRuntime == nullptr) {
@@ -84,6 +98,45 @@ void Runtime::Fatal(std::u16string_view message) {
   ReleasePlatform();
   windowManager_.ExitProcess(static_cast<pf::UInt>(-1));
   std::abort();  // a call through the interface is not known to end the process
+}
+
+void Runtime::OutOfMemory(std::size_t bytes) {
+  if (reportingOutOfMemory_) {
+    std::abort();  // no way left to tell the user
+  }
+  reportingOutOfMemory_ = true;
+  constexpr std::u16string_view kBefore = u"Out of memory: ";
+  constexpr std::u16string_view kUnknown = u"a block of memory could not be had.";
+  constexpr std::u16string_view kAfter = u" bytes could not be had.";
+  std::array<char16_t, 96> message{};
+  std::size_t length = 0;
+  const auto append = [&](std::u16string_view part) {
+    for (const char16_t unit : part) {
+      message[length++] = unit;
+    }
+  };
+  append(kBefore);
+  if (bytes == 0) {
+    append(kUnknown);
+  } else {
+    std::array<char16_t, 24> digits{};
+    std::size_t count = 0;
+    for (std::size_t rest = bytes; rest > 0; rest /= 10) {
+      digits[count++] = static_cast<char16_t>(u'0' + rest % 10);
+    }
+    while (count > 0) {
+      message[length++] = digits[--count];
+    }
+    append(kAfter);
+  }
+  Fatal(std::u16string_view(message.data(), length));
+}
+
+void ReportOutOfMemory(std::size_t bytes) {
+  if (currentRuntime == nullptr) {
+    std::abort();  // no program runs on this thread to tell the user
+  }
+  currentRuntime->OutOfMemory(bytes);
 }
 
 }  // namespace ledbanner::toolkit

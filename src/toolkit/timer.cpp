@@ -9,14 +9,8 @@ namespace ledbanner::toolkit {
 namespace pf = platform;
 
 void Timer::Create(pf::Hwnd parent) {
-  hwnd_ = Wm().CreateWindowExW(0, kClassName, u"", pf::WS_CHILD, description_.left,
-                               description_.top, description_.width, description_.height, parent,
-                               static_cast<std::uintptr_t>(id_), nullptr);
-  if (hwnd_ == 0) {
-    return;
-  }
-  Wm().SetWindowLongPtrW(hwnd_, pf::GWLP_USERDATA, reinterpret_cast<pf::LongPtr>(this));
-  if (description_.timerIntervalMs > 0) {
+  CreateOwnWindow(parent, kClassName, 0);
+  if (hwnd_ != 0 && description_.timerIntervalMs > 0) {
     ticking_ = Wm().SetTimer(hwnd_, kTimerId, description_.timerIntervalMs) != 0;
   }
 }

@@ -3,12 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "app/banner_window.h"
-#include "app/startup.h"
+#include "app/program.h"
 #include "placement/hotkeys.h"
 #include "placement/window_snapshot.h"
 #include "platform/declared_functions.h"
@@ -21,46 +17,26 @@ namespace ledbanner::testing {
 
 namespace pf = platform;
 
-inline std::u16string Widen(const char* ascii) {
-  std::u16string text;
-  for (; *ascii != '\0'; ++ascii) {
-    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(*ascii)));
-  }
-  return text;
-}
-
-// One copy of the program, loaded as start-up loads it, with the message loop driven by the test.
+// One copy of the program, started as the program starts itself, with the message loop driven by
+// the test.
 class Banner {
  public:
   explicit Banner(pf::InMemoryWindowManager& wm) : Banner(wm, wm) {}
   // The program's calls go to `program`, which passes them on to the in-memory window manager.
-  Banner(pf::InMemoryWindowManager& wm, pf::WindowManager& program)
-      : wm_(wm),
-        runtime_(program),
-        user32_(program,
-                [this](const char* library, const char* name) {
-                  runtime_.Fatal(u"The function " + Widen(name) + u" cannot be found in " +
-                                 Widen(library) + u".");
-                }),
-        form_(runtime_, app::BannerWindowDescription()) {}
+  Banner(pf::InMemoryWindowManager& wm, pf::WindowManager& program) : wm_(wm), program_(program) {}
 
-  void Start() {
-    placement::windowList.Clear();
-    placement::ResetHotkeyFacility();
-    runtime_.RegisterExitRoutine(&app::ProgramCleanup);
-    app::LoadBannerWindow(runtime_, form_, user32_);
-    banner_.emplace(form_);
-  }
+  // The program's own start-up, everything before its message loop.
+  void Start() { program_.Start(); }
 
   // Dispatches what is due now, with the keyboard rules, as the message loop would.
   void Pump() {
     pf::Msg msg;
-    while (runtime_.Wm().PeekMessageW(&msg, 0, 0, 0, pf::PM_REMOVE)) {
+    while (program_.Runtime().Wm().PeekMessageW(&msg, 0, 0, 0, pf::PM_REMOVE)) {
       if (msg.message == pf::WM_QUIT) {
         quit_ = true;
         return;
       }
-      runtime_.ProcessMessage(form_, msg);
+      program_.Runtime().ProcessMessage(program_.Form(), msg);
     }
   }
 
@@ -72,19 +48,17 @@ class Banner {
     }
   }
 
-  [[nodiscard]] const app::BannerWindow& Window() const { return *banner_; }
-  [[nodiscard]] toolkit::Form& Form() { return form_; }
-  [[nodiscard]] const toolkit::Form& Form() const { return form_; }
-  [[nodiscard]] toolkit::Runtime& Runtime() { return runtime_; }
-  [[nodiscard]] pf::DeclaredFunctions& User32() { return user32_; }
+  [[nodiscard]] const app::BannerWindow& Window() const { return program_.Window(); }
+  [[nodiscard]] toolkit::Form& Form() { return program_.Form(); }
+  [[nodiscard]] const toolkit::Form& Form() const { return program_.Form(); }
+  [[nodiscard]] toolkit::Runtime& Runtime() { return program_.Runtime(); }
+  [[nodiscard]] pf::DeclaredFunctions& User32() { return program_.User32(); }
+  [[nodiscard]] app::Program& Program() { return program_; }
   [[nodiscard]] bool QuitPosted() const { return quit_; }
 
  private:
   pf::InMemoryWindowManager& wm_;
-  toolkit::Runtime runtime_;
-  pf::DeclaredFunctions user32_;
-  toolkit::Form form_;
-  std::optional<app::BannerWindow> banner_;
+  app::Program program_;
   bool quit_ = false;
 };
 

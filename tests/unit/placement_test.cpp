@@ -39,7 +39,7 @@ class Topmost : public BannerTest {
  protected:
   std::vector<std::string> Toggle() {
     wm.ClearCallLog();
-    placement::TopmostToggle(W());
+    placement::TopmostToggle(banner.Form(), W().选择框1);
     return WritesTo(wm, banner.Form().Handle(), W().选择框1.Handle());
   }
   [[nodiscard]] pf::Rect WindowRect() const { return wm.WindowRectOf(banner.Form().Handle()); }
@@ -191,7 +191,7 @@ TEST_F(Hotkeys, ASecondCopysKeysFailAndTheKeysStayWithTheFirst) {
 
 TEST_F(Hotkeys, AStrayNoticeWithIdentifierZeroDoesNothing) {
   placement::lockHotkeyId = 0;
-  wm.SendMessageW(W().标签1.Handle(), placement::kHotkeyNoticeMessage, 0, 0);
+  wm.SendMessageW(W().标签1.Handle(), toolkit::HotkeyFacility::kNoticeMessage, 0, 0);
   EXPECT_EQ(banner.Form().Height(), 129);
 }
 

@@ -155,7 +155,8 @@ TEST(Program, AMissingLibraryIsFatal) {
 }
 
 TEST(Program, MemoryThatCannotBeHadIsFatalAndSaysHowMuch) {
-  ProgramRun run(Once([](pf::InMemoryWindowManager& /*wm*/) { app::ReportOutOfMemory(1048576); }));
+  ProgramRun run(
+      Once([](pf::InMemoryWindowManager& /*wm*/) { toolkit::ReportOutOfMemory(1048576); }));
   try {
     run.Run();
     FAIL() << "RunProgram returned";
