@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -252,9 +253,19 @@ TEST_F(StripPainting, TheDotMaskIsMadeOnce) {
   banner.Ticks(3);
   wm.ClearDrawLog();
   banner.Ticks(50);
+  // The mask is the dots' glyphs drawn once, in the dots' font, into a bitmap of its own; after
+  // that every frame lays that same bitmap over the text and draws no dot as text.
+  const std::int32_t dotFontHeight = wm.GdiObject(W().透明标签1.Font())->font.height;
+  std::set<std::uintptr_t> masks;
   for (const pf::DrawOp& op : wm.DrawLog()) {
-    EXPECT_NE(op.op, "DrawTextW") << "the dots were drawn again";
+    if (op.op == "BitBlt" && op.rop == pf::ROP_DSPDXAX) {
+      masks.insert(op.sourceTarget);
+    }
+    if (op.op == "ExtTextOutW" || op.op == "DrawTextW") {
+      EXPECT_NE(op.fontHeight, dotFontHeight) << op.op << ": the dots were drawn again";
+    }
   }
+  EXPECT_EQ(masks.size(), 1U);
 }
 
 TEST_F(StripPainting, ATickOfAHugeTextDrawsOnlyWhatIsInView) {

@@ -62,7 +62,7 @@ ProgramRun::Script Once(std::function<void(pf::InMemoryWindowManager&)> action) 
   };
 }
 
-TEST(Program, EscEndsTheProgramWithExitCodeZeroAndCleansUpOnce) {
+TEST(Program, EscEndsTheProgramWithExitCodeZeroAndGivesEverythingBack) {
   ProgramRun run(Once([](pf::InMemoryWindowManager& wm) { wm.PressKey(pf::VK_ESCAPE); }));
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(run.wm.LiveWindowCount(), 0U);
@@ -106,6 +106,12 @@ TEST(Program, CloseWhileLockedEndsNormally) {
   });
   EXPECT_EQ(run.Run(), 0);
   EXPECT_NE(lockedBanner, 0U);
+  EXPECT_EQ(placement::windowList.Count(), 0U);  // the exit routine freed the lock's snapshot
+}
+
+TEST(Program, TheExitCodeIsTheOneTheQuitRequestCarries) {
+  ProgramRun run(Once([](pf::InMemoryWindowManager& wm) { wm.PostQuitMessage(3); }));
+  EXPECT_EQ(run.Run(), 3);
 }
 
 TEST(Program, ABannerThatCannotBeBuiltIsFatal) {
@@ -165,6 +171,18 @@ TEST(Program, MemoryThatCannotBeHadIsFatalAndSaysHowMuch) {
   }
   ASSERT_EQ(run.wm.MessageBoxes().size(), 1U);
   EXPECT_EQ(run.wm.MessageBoxes()[0].text, u"Out of memory: 1048576 bytes could not be had.");
+}
+
+// The unit tests' banner starts as the program starts itself: a change of the start-up reaches
+// them too.
+TEST_F(BannerTest, StartsAsTheProgramStarts) {
+  EXPECT_EQ(wm.CurrentDirectory(), u"C:\\Program Files\\LED Banner");
+  wm.CreateForeignWindow(u"Progman", u"Program Manager");
+  wm.PressKey(pf::VK_F1);
+  banner.Pump();
+  ASSERT_GT(placement::windowList.Count(), 0U);
+  banner.Program().Shutdown();
+  EXPECT_EQ(placement::windowList.Count(), 0U);  // the exit routine that start-up registered
 }
 
 TEST(Runtime, ExitRoutinesRunOnceInOrderAndOnlyOnce) {
