@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/declared_functions.h"
@@ -38,6 +39,24 @@ LResult LEDBANNER_CALLBACK RecordingProc(Hwnd hwnd, UInt message, WParam wParam,
   }
   return wm.DefWindowProcW(hwnd, message, wParam, lParam);
 }
+
+// An exported function of the library, typed as the table says.
+template <DeclaredFunctionId Id>
+DeclaredFunctionPointer<Id> Bind(InMemoryWindowManager& wm, Hmodule library) {
+  return reinterpret_cast<DeclaredFunctionPointer<Id>>(
+      wm.GetProcAddress(library, kDeclaredFunctions[IndexOf(Id)].name));
+}
+
+// The declared functions carry the exported signatures, so arguments of another type, or in
+// another order, do not compile.
+static_assert(std::is_same_v<DeclaredFunctionPointer<DeclaredFunctionId::GetWindowTextA>,
+                             int(LEDBANNER_CALLBACK*)(Hwnd, char*, int)>);
+static_assert(std::is_invocable_v<decltype(&DeclaredFunctions::GetWindowTextA), DeclaredFunctions&,
+                                  Hwnd, char*, int>);
+static_assert(!std::is_invocable_v<decltype(&DeclaredFunctions::GetWindowTextA), DeclaredFunctions&,
+                                   Hwnd, int, char*>);
+static_assert(!std::is_invocable_v<decltype(&DeclaredFunctions::FindWindowA), DeclaredFunctions&,
+                                   const char16_t*, const char*>);
 
 class InMemoryWindowManagerTest : public ::testing::Test {
  protected:
@@ -476,14 +495,11 @@ TEST_F(InMemoryWindowManagerTest, DeclaredFunctionsThroughLibraryThunks) {
   }
   EXPECT_EQ(wm_.LoadLibraryA("kernel33"), 0U);
   const Hmodule user32 = wm_.LoadLibraryA("user32");
-  const auto bind = [&](std::size_t index) {
-    return wm_.GetProcAddress(user32, kDeclaredFunctions[index].name);
-  };
-  const auto findWindow = reinterpret_cast<FindWindowAFn>(bind(1));
-  const auto sendTimeout = reinterpret_cast<SendMessageTimeoutWFn>(bind(2));
-  const auto enumWindows = reinterpret_cast<EnumWindowsFn>(bind(3));
-  const auto getText = reinterpret_cast<GetWindowTextAFn>(bind(7));
-  const auto getClass = reinterpret_cast<GetClassNameAFn>(bind(8));
+  const auto findWindow = Bind<DeclaredFunctionId::FindWindowA>(wm_, user32);
+  const auto sendTimeout = Bind<DeclaredFunctionId::SendMessageTimeoutW>(wm_, user32);
+  const auto enumWindows = Bind<DeclaredFunctionId::EnumWindows>(wm_, user32);
+  const auto getText = Bind<DeclaredFunctionId::GetWindowTextA>(wm_, user32);
+  const auto getClass = Bind<DeclaredFunctionId::GetClassNameA>(wm_, user32);
   ASSERT_NE(findWindow, nullptr);
 
   const Hwnd progman = wm_.CreateForeignWindow(u"Progman", u"Program Manager");
@@ -542,7 +558,7 @@ TEST_F(InMemoryWindowManagerTest, DeclaredFunctionsThroughLibraryThunks) {
   }
 
   wm_.RemoveExport("EnumWindows");
-  EXPECT_EQ(bind(3), nullptr);
+  EXPECT_EQ(Bind<DeclaredFunctionId::EnumWindows>(wm_, user32), nullptr);
   for (int i = 0; i < 4; ++i) {
     EXPECT_TRUE(wm_.FreeLibrary(user32));
   }

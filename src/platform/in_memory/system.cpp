@@ -1,7 +1,6 @@
 // Resources, the process, libraries, and the nine functions bound by name.
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 #include <utility>
 
 #include "platform/declared_functions.h"
@@ -17,61 +16,19 @@ namespace {
 constexpr Hmodule kUser32 = 0x7FFB0000;
 
 // Thunks with the exact exported signatures; they forward to the thread's current instance.
-Hwnd LEDBANNER_CALLBACK ThunkSetParent(Hwnd child, Hwnd newParent) {
-  return InMemoryWindowManager::Current().SetParent(child, newParent);
-}
-Hwnd LEDBANNER_CALLBACK ThunkFindWindowA(const char* className, const char* windowName) {
-  return InMemoryWindowManager::Current().FindWindowA(className, windowName);
-}
-LResult LEDBANNER_CALLBACK ThunkSendMessageTimeoutW(Hwnd hwnd, UInt message, WParam wParam,
-                                                    LParam lParam, UInt flags, UInt timeoutMs,
-                                                    std::uintptr_t* result) {
-  return InMemoryWindowManager::Current().SendMessageTimeoutW(hwnd, message, wParam, lParam, flags,
-                                                              timeoutMs, result);
-}
-int LEDBANNER_CALLBACK ThunkEnumWindows(EnumWindowsProc callback, LParam lParam) {
-  return InMemoryWindowManager::Current().EnumWindows(callback, lParam);
-}
-Hwnd LEDBANNER_CALLBACK ThunkFindWindowExA(Hwnd parent, Hwnd childAfter, const char* className,
-                                           const char* windowName) {
-  return InMemoryWindowManager::Current().FindWindowExA(parent, childAfter, className, windowName);
-}
-LResult LEDBANNER_CALLBACK ThunkSendMessageA(Hwnd hwnd, UInt message, WParam wParam,
-                                             LParam lParam) {
-  return InMemoryWindowManager::Current().SendMessageA(hwnd, message, wParam, lParam);
-}
-int LEDBANNER_CALLBACK ThunkGetWindowTextLengthA(Hwnd hwnd) {
-  return InMemoryWindowManager::Current().GetWindowTextLengthA(hwnd);
-}
-int LEDBANNER_CALLBACK ThunkGetWindowTextA(Hwnd hwnd, char* buffer, int maxCount) {
-  return InMemoryWindowManager::Current().GetWindowTextA(hwnd, buffer, maxCount);
-}
-int LEDBANNER_CALLBACK ThunkGetClassNameA(Hwnd hwnd, char* buffer, int maxCount) {
-  return InMemoryWindowManager::Current().GetClassNameA(hwnd, buffer, maxCount);
-}
-
-static_assert(std::is_same_v<decltype(&ThunkSetParent), SetParentFn>);
-static_assert(std::is_same_v<decltype(&ThunkFindWindowA), FindWindowAFn>);
-static_assert(std::is_same_v<decltype(&ThunkSendMessageTimeoutW), SendMessageTimeoutWFn>);
-static_assert(std::is_same_v<decltype(&ThunkEnumWindows), EnumWindowsFn>);
-static_assert(std::is_same_v<decltype(&ThunkFindWindowExA), FindWindowExAFn>);
-static_assert(std::is_same_v<decltype(&ThunkSendMessageA), SendMessageAFn>);
-static_assert(std::is_same_v<decltype(&ThunkGetWindowTextLengthA), GetWindowTextLengthAFn>);
-static_assert(std::is_same_v<decltype(&ThunkGetWindowTextA), GetWindowTextAFn>);
-static_assert(std::is_same_v<decltype(&ThunkGetClassNameA), GetClassNameAFn>);
+#define LEDBANNER_THUNK(name, library, result, parameters, arguments) \
+  result LEDBANNER_CALLBACK Thunk##name parameters {                  \
+    return InMemoryWindowManager::Current().name arguments;           \
+  }
+LEDBANNER_DECLARED_FUNCTIONS(LEDBANNER_THUNK)
+#undef LEDBANNER_THUNK
 
 // In the order of kDeclaredFunctions.
+#define LEDBANNER_THUNK_ADDRESS(name, library, result, parameters, arguments) \
+  reinterpret_cast<FarProc>(&Thunk##name),
 const std::array<FarProc, kDeclaredFunctions.size()> kThunks{
-    reinterpret_cast<FarProc>(&ThunkSetParent),
-    reinterpret_cast<FarProc>(&ThunkFindWindowA),
-    reinterpret_cast<FarProc>(&ThunkSendMessageTimeoutW),
-    reinterpret_cast<FarProc>(&ThunkEnumWindows),
-    reinterpret_cast<FarProc>(&ThunkFindWindowExA),
-    reinterpret_cast<FarProc>(&ThunkSendMessageA),
-    reinterpret_cast<FarProc>(&ThunkGetWindowTextLengthA),
-    reinterpret_cast<FarProc>(&ThunkGetWindowTextA),
-    reinterpret_cast<FarProc>(&ThunkGetClassNameA),
-};
+    LEDBANNER_DECLARED_FUNCTIONS(LEDBANNER_THUNK_ADDRESS)};
+#undef LEDBANNER_THUNK_ADDRESS
 
 // "user32", "USER32.DLL" and "user32.dll" name the same library.
 std::string LibraryKey(std::string_view name) {
