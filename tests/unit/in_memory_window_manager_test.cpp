@@ -257,7 +257,8 @@ TEST_F(InMemoryWindowManagerTest, FocusAndActivationMessagesComeInWindowsOrder) 
   EXPECT_EQ(wm_.GetFocus(), first);
 
   recorded_.clear();
-  EXPECT_EQ(wm_.SetFocus(edit), first);
+  // The activation gives the focus to the window first, so that is the focus SetFocus replaces.
+  EXPECT_EQ(wm_.SetFocus(edit), second);
   std::vector<std::pair<Hwnd, UInt>> sequence;
   for (const Msg& msg : recorded_) {
     if (msg.message == WM_ACTIVATE || msg.message == WM_SETFOCUS || msg.message == WM_KILLFOCUS) {

@@ -7,6 +7,7 @@
 
 namespace ledbanner::platform::extra {
 
+inline constexpr UInt WM_WINDOWPOSCHANGING = 0x0046;
 inline constexpr UInt WM_GETICON = 0x007F;
 inline constexpr UInt WM_NCLBUTTONUP = 0x00A2;
 inline constexpr UInt EN_SETFOCUS = 0x0100;

@@ -370,6 +370,8 @@ class InMemoryWindowManager final : public WindowManager {
     bool checked = false;
     bool pushed = false;
     std::size_t textLimit = 30000;
+    std::size_t anchor = 0;  // the selection of an edit box runs from anchor to caret
+    std::size_t caret = 0;
     Hicon iconBig = 0;
     Hicon iconSmall = 0;
   };
@@ -432,7 +434,7 @@ class InMemoryWindowManager final : public WindowManager {
   bool RegisterClassImpl(const WindowClass& windowClass);
   Hwnd CreateImpl(UInt exStyle, std::u16string_view className, std::u16string_view windowName,
                   UInt style, int x, int y, int width, int height, Hwnd parent,
-                  std::uintptr_t menuOrId, bool foreign);
+                  std::uintptr_t menuOrId, void* createParam, bool foreign);
   bool DestroyImpl(Hwnd hwnd);
   void CollectSubtree(Hwnd hwnd, std::vector<Hwnd>& out) const;
   bool IsDescendant(Hwnd ancestor, Hwnd hwnd) const;

@@ -5,6 +5,7 @@
 #include "platform/in_memory/extra_constants.h"
 #include "platform/in_memory/geometry.h"
 #include "platform/in_memory/in_memory_window_manager.h"
+#include "platform/in_memory/message_structs.h"
 #include "platform/win_constants.h"
 
 namespace ledbanner::platform {
@@ -109,6 +110,24 @@ LResult InMemoryWindowManager::DefProc(Hwnd hwnd, UInt message, WParam wParam, L
     case WM_CLOSE:
       DestroyImpl(hwnd);
       return 0;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos =
+          reinterpret_cast<const WindowPos*>(lParam);  // NOLINT(performance-no-int-to-ptr)
+      if (pos == nullptr) {
+        return 0;
+      }
+      if ((pos->flags & kSwpNoClientMove) == 0) {
+        Send(hwnd, WM_MOVE, 0,
+             MakeLParam(window->rect.left + window->frame.left,
+                        window->rect.top + window->frame.top));
+      }
+      window = Find(hwnd);
+      if (window != nullptr && (pos->flags & kSwpNoClientSize) == 0) {
+        const Rect client = ClientSize(*window);
+        Send(hwnd, WM_SIZE, extra::SIZE_RESTORED, MakeLParam(client.right, client.bottom));
+      }
+      return 0;
+    }
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) {
         Send(hwnd, WM_CLOSE, 0, 0);
@@ -515,6 +534,7 @@ Hwnd InMemoryWindowManager::SetFocusImpl(Hwnd hwnd) {
       return previous;
     }
   }
+  // What is returned is the focus just before it moves here, which the activation may have set.
   const Hwnd old = focus_;
   if (old != 0) {
     Send(old, WM_KILLFOCUS, hwnd, 0);
@@ -524,7 +544,7 @@ Hwnd InMemoryWindowManager::SetFocusImpl(Hwnd hwnd) {
   }
   focus_ = hwnd;
   Send(hwnd, WM_SETFOCUS, old, 0);
-  return previous;
+  return old;
 }
 
 void InMemoryWindowManager::ActivateImpl(Hwnd top, WParam how, bool raise) {

@@ -4,6 +4,7 @@
 #include "platform/in_memory/extra_constants.h"
 #include "platform/in_memory/geometry.h"
 #include "platform/in_memory/in_memory_window_manager.h"
+#include "platform/in_memory/message_structs.h"
 #include "platform/win_constants.h"
 
 namespace ledbanner::platform {
@@ -141,18 +142,18 @@ Rect InMemoryWindowManager::ClientSize(const Window& window) {
 Hwnd InMemoryWindowManager::CreateWindowExW(UInt exStyle, std::u16string_view className,
                                             std::u16string_view windowName, UInt style, int x,
                                             int y, int width, int height, Hwnd parent,
-                                            std::uintptr_t menuOrId, void* /*createParam*/) {
+                                            std::uintptr_t menuOrId, void* createParam) {
   if (IsFailing("CreateWindowExW")) {
     return 0;
   }
   return CreateImpl(exStyle, className, windowName, style, x, y, width, height, parent, menuOrId,
-                    false);
+                    createParam, false);
 }
 
 Hwnd InMemoryWindowManager::CreateImpl(UInt exStyle, std::u16string_view className,
                                        std::u16string_view windowName, UInt style, int x, int y,
                                        int width, int height, Hwnd parent, std::uintptr_t menuOrId,
-                                       bool foreign) {
+                                       void* createParam, bool foreign) {
   const ClassRecord* record = FindClass(className);
   if (record == nullptr) {
     return 0;
@@ -204,11 +205,26 @@ Hwnd InMemoryWindowManager::CreateImpl(UInt exStyle, std::u16string_view classNa
     PlaceInBand(hwnd, true);
   }
 
-  if (Send(hwnd, WM_NCCREATE, 0, 0) == 0 || !IsWindow(hwnd)) {
+  const std::u16string name(windowName);
+  const std::u16string classSpelling(className);
+  CreateStruct create;
+  create.createParams = createParam;
+  create.instance = 0x400000;
+  create.menu = menuOrId;
+  create.parent = child ? parent : 0;
+  create.cy = height;
+  create.cx = width;
+  create.y = y;
+  create.x = x;
+  create.style = static_cast<std::int32_t>(style);
+  create.name = name.c_str();
+  create.className = classSpelling.c_str();
+  create.exStyle = exStyle;
+  if (Send(hwnd, WM_NCCREATE, 0, reinterpret_cast<LParam>(&create)) == 0 || !IsWindow(hwnd)) {
     DestroyImpl(hwnd);
     return 0;
   }
-  if (Send(hwnd, WM_CREATE, 0, 0) == -1 || !IsWindow(hwnd)) {
+  if (Send(hwnd, WM_CREATE, 0, reinterpret_cast<LParam>(&create)) == -1 || !IsWindow(hwnd)) {
     DestroyImpl(hwnd);
     return 0;
   }
@@ -495,19 +511,31 @@ bool InMemoryWindowManager::ShowImpl(Hwnd hwnd, int command) {
     return false;
   }
   const bool wasVisible = (window->style & WS_VISIBLE) != 0;
+  const auto change = [&](bool show) {
+    WindowPos pos{hwnd,
+                  0,
+                  window->rect.left,
+                  window->rect.top,
+                  window->rect.Width(),
+                  window->rect.Height(),
+                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | kSwpNoClientMove |
+                      kSwpNoClientSize | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW)};
+    Send(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
+    Send(hwnd, extra::WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LParam>(&pos));
+    SetVisible(hwnd, show);
+    Send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LParam>(&pos));
+  };
   if (command == SW_HIDE) {
     if (!wasVisible) {
       return false;
     }
-    Send(hwnd, WM_SHOWWINDOW, 0, 0);
-    SetVisible(hwnd, false);
-    Send(hwnd, WM_WINDOWPOSCHANGED, 0, 0);
+    change(false);
     return true;
   }
   if (!wasVisible) {
-    Send(hwnd, WM_SHOWWINDOW, 1, 0);
-    SetVisible(hwnd, true);
-    Send(hwnd, WM_WINDOWPOSCHANGED, 0, 0);
+    change(true);
+  } else if (command == SW_SHOWNA) {
+    Send(hwnd, WM_SHOWWINDOW, 1, 0);  // Windows sends it for SW_SHOWNA even then
   }
   const bool activates = command == SW_SHOWNORMAL || command == SW_SHOW ||
                          command == extra::SW_SHOWMAXIMIZED || command == extra::SW_RESTORE ||
@@ -724,12 +752,21 @@ void InMemoryWindowManager::Reorder(Hwnd hwnd, Hwnd insertAfter) {
 
 bool InMemoryWindowManager::SetPosImpl(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                                        UInt flags) {
+  if (Find(hwnd) == nullptr || hwnd == desktop_) {
+    return false;
+  }
+  WindowPos pos{hwnd, insertAfter, x, y, cx, cy, flags};
+  Send(hwnd, extra::WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LParam>(&pos));
   Window* window = Find(hwnd);
-  if (window == nullptr || hwnd == desktop_) {
+  if (window == nullptr) {
     return false;
   }
   const Rect oldRect = window->rect;
   const Rect oldClient = ClientSize(*window);
+  const Point oldOrigin = ClientOrigin(hwnd);
+  const std::vector<Hwnd> oldOrder = Find(window->parent)->children;
+  const UInt oldExStyle = window->exStyle;
+  const bool wasVisible = (window->style & WS_VISIBLE) != 0;
   if ((flags & SWP_NOZORDER) == 0) {
     Reorder(hwnd, insertAfter);
   }
@@ -747,12 +784,18 @@ bool InMemoryWindowManager::SetPosImpl(Hwnd hwnd, Hwnd insertAfter, int x, int y
   const bool sized =
       window->rect.Width() != oldRect.Width() || window->rect.Height() != oldRect.Height();
   const Rect newClient = ClientSize(*window);
+  const Point newOrigin = ClientOrigin(hwnd);
+  const bool clientMoved = newOrigin.x != oldOrigin.x || newOrigin.y != oldOrigin.y;
   const bool clientSized = newClient != oldClient;
+  const bool reordered =
+      Find(window->parent)->children != oldOrder || window->exStyle != oldExStyle;
+  const bool shown = (flags & SWP_SHOWWINDOW) != 0 && !wasVisible;
+  const bool hidden = (flags & SWP_HIDEWINDOW) != 0 && wasVisible;
 
-  if ((flags & SWP_SHOWWINDOW) != 0) {
+  if (shown) {
     SetVisible(hwnd, true);
   }
-  if ((flags & SWP_HIDEWINDOW) != 0) {
+  if (hidden) {
     SetVisible(hwnd, false);
   }
   window = Find(hwnd);
@@ -771,21 +814,21 @@ bool InMemoryWindowManager::SetPosImpl(Hwnd hwnd, Hwnd insertAfter, int x, int y
   if ((flags & SWP_NOACTIVATE) == 0 && IsTopLevel(*window) && IsVisibleImpl(hwnd)) {
     ActivateImpl(hwnd, WA_ACTIVE, false);
   }
-  Send(hwnd, WM_WINDOWPOSCHANGED, 0, 0);
   window = Find(hwnd);
-  if (window == nullptr) {
+  // Windows tells the window only when something changed; DefWindowProcW turns the news into
+  // WM_MOVE and WM_SIZE.
+  if (window == nullptr || !(moved || sized || clientMoved || clientSized || reordered || shown ||
+                             hidden || (flags & SWP_FRAMECHANGED) != 0)) {
     return true;
   }
-  if (moved) {
-    Send(hwnd, WM_MOVE, 0,
-         geometry::MakeLParam(window->rect.left + window->frame.left,
-                              window->rect.top + window->frame.top));
-  }
-  window = Find(hwnd);
-  if (window != nullptr && (sized || clientSized)) {
-    const Rect client = ClientSize(*window);
-    Send(hwnd, WM_SIZE, extra::SIZE_RESTORED, geometry::MakeLParam(client.right, client.bottom));
-  }
+  pos.x = window->rect.left;
+  pos.y = window->rect.top;
+  pos.cx = window->rect.Width();
+  pos.cy = window->rect.Height();
+  pos.flags = flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE) |
+              (reordered ? 0 : SWP_NOZORDER) | (clientMoved ? 0 : kSwpNoClientMove) |
+              (clientSized ? 0 : kSwpNoClientSize);
+  Send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LParam>(&pos));
   return true;
 }
 
@@ -905,7 +948,7 @@ Hwnd InMemoryWindowManager::CreateForeignWindow(std::u16string_view className,
   const UInt style = (parent != 0 ? WS_CHILD | WS_CLIPSIBLINGS : WS_POPUP | WS_CLIPCHILDREN) |
                      (visible ? WS_VISIBLE : 0);
   return CreateImpl(0, className, title, style, area.left, area.top, area.Width(), area.Height(),
-                    parent, 0, true);
+                    parent, 0, nullptr, true);
 }
 
 std::vector<LoggedMessage> InMemoryWindowManager::ForeignMessages(Hwnd hwnd) const {
