@@ -14,9 +14,9 @@ namespace {
 class InMemoryEnvironment final : public Environment {
  public:
   explicit InMemoryEnvironment(pf::InMemoryWindowManager& wm) : wm_(wm) {}
-  void Sleep(pf::UInt ms) override { wm_.AdvanceClock(ms); }
+  void Sleep(pf::UInt ms) override { wm_.Queue().AdvanceClock(ms); }
   void PressKey(pf::UInt virtualKey, pf::UInt modifiers) override {
-    wm_.PressKey(static_cast<int>(virtualKey), modifiers);
+    wm_.Desktop().PressKey(static_cast<int>(virtualKey), modifiers);
   }
 
  private:
