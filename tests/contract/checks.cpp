@@ -1,7 +1,9 @@
 // The checks of the contract. Each states what Windows does, as Wine does it too; the in-memory
 // window manager must do the same wherever the program could notice.
+#include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contract.h"
@@ -295,32 +297,55 @@ void TimersCoalesce(Context& c) {
 
 void HotkeyMessage(Context& c) {
   const Hwnd hwnd = c.Popup({0, 0, 50, 50});
+  c.wm.SetForegroundWindow(hwnd);
   c.Pump();
+  c.Require("the window has the focus", c.wm.GetFocus(), hwnd);
   constexpr UInt kModifiers = MOD_CONTROL | MOD_SHIFT;
   c.Require("RegisterHotKey", c.wm.RegisterHotKey(hwnd, 7, kModifiers, kVkF9), true);
   c.Expect("the same keys a second time", c.wm.RegisterHotKey(hwnd, 8, kModifiers, kVkF9), false);
-  c.Forget();
-  c.environment.PressKey(kVkF9, kModifiers);
-  std::vector<Seen> hotkeys;
-  c.PumpUntil(
-      [&] {
-        for (const Seen& seen : c.Take({WM_HOTKEY})) {
-          hotkeys.push_back(seen);
-        }
-        return !hotkeys.empty();
-      },
-      3000);
-  c.Pump();
-  for (const Seen& seen : c.Take({WM_HOTKEY})) {
-    hotkeys.push_back(seen);
-  }
+  // Presses the keys and collects what reaches the window until the kind of message waited for.
+  const auto press = [&](UInt until) {
+    c.Forget();
+    c.environment.PressKey(kVkF9, kModifiers);
+    std::vector<Seen> seen;
+    c.PumpUntil(
+        [&] {
+          for (const Seen& one : c.Take({WM_HOTKEY, WM_KEYDOWN})) {
+            seen.push_back(one);
+          }
+          return std::any_of(seen.begin(), seen.end(),
+                             [&](const Seen& one) { return one.message == until; });
+        },
+        3000);
+    c.Pump();
+    for (const Seen& one : c.Take({WM_HOTKEY, WM_KEYDOWN})) {
+      seen.push_back(one);
+    }
+    std::vector<Seen> hotkeys;
+    int keyDowns = 0;
+    for (const Seen& one : seen) {
+      if (one.message == WM_HOTKEY) {
+        hotkeys.push_back(one);
+      } else if (one.wParam == kVkF9) {
+        ++keyDowns;
+      }
+    }
+    return std::pair{hotkeys, keyDowns};
+  };
+
+  const auto [hotkeys, keyDowns] = press(WM_HOTKEY);
   c.Require("WM_HOTKEY messages for one press", hotkeys.size(), 1U);
   c.Expect("WM_HOTKEY's window", hotkeys[0].hwnd, hwnd);
   c.Expect("WM_HOTKEY's identifier", hotkeys[0].wParam, 7U);
   c.Expect("WM_HOTKEY's modifiers and key", hotkeys[0].lParam,
            MakeLParam(static_cast<int>(kModifiers), static_cast<int>(kVkF9)));
+  c.Expect("the hotkey's own key-down reaches no window", keyDowns, 0);
+
   c.Expect("UnregisterHotKey", c.wm.UnregisterHotKey(hwnd, 7), true);
   c.Expect("UnregisterHotKey again", c.wm.UnregisterHotKey(hwnd, 7), false);
+  const auto [after, keyDownsAfter] = press(WM_KEYDOWN);
+  c.Expect("no WM_HOTKEY once unregistered", after.size(), 0U);
+  c.Expect("the key goes to the focus then", keyDownsAfter, 1);
 }
 
 void WindowTextInSmallBuffers(Context& c) {
