@@ -14,7 +14,6 @@ inline constexpr LResult HTERROR = -2;
 inline constexpr LResult HTBORDER = 18;
 inline constexpr int VK_LBUTTON = 0x01;
 inline constexpr WParam SIZE_RESTORED = 0;
-inline constexpr UInt SMTO_ABORTIFHUNG = 0x0002;
 
 inline constexpr int WHITE_BRUSH = 0;
 inline constexpr int SYSTEM_FONT = 13;

@@ -65,9 +65,8 @@ void SystemControls::Notify(Hwnd control, UInt code) {
 
 void SystemControls::Invalidate(Hwnd hwnd) { system_.Tree().Invalidate(hwnd, nullptr, true); }
 
-LResult SystemControls::Common(Hwnd hwnd, UInt message, WParam wParam, LParam lParam,
-                               bool& handled) {
-  handled = true;
+std::optional<LResult> SystemControls::Common(Hwnd hwnd, UInt message, WParam wParam,
+                                              LParam lParam) {
   switch (message) {
     case WM_NCDESTROY:
       states_.erase(hwnd);
@@ -101,9 +100,15 @@ LResult SystemControls::Common(Hwnd hwnd, UInt message, WParam wParam, LParam lP
       PaintContent(hwnd, static_cast<Hdc>(wParam));
       return 0;
     default:
-      handled = false;
-      return 0;
+      return std::nullopt;
   }
+}
+
+LResult SystemControls::CommonOrDefault(Hwnd hwnd, UInt message, WParam wParam, LParam lParam) {
+  if (const std::optional<LResult> result = Common(hwnd, message, wParam, lParam)) {
+    return *result;
+  }
+  return system_.DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 void SystemControls::PaintContent(Hwnd hwnd, Hdc hdc) {
@@ -199,8 +204,7 @@ LResult LEDBANNER_CALLBACK SystemControls::EditProc(Hwnd hwnd, UInt message, WPa
       state.anchor = state.caret = window->text.size();
       return 0;
     case WM_SETTEXT: {
-      bool handled = false;
-      const LResult result = self.Common(hwnd, message, wParam, lParam, handled);
+      const LResult result = self.CommonOrDefault(hwnd, message, wParam, lParam);
       if (auto found = self.states_.find(hwnd); found != self.states_.end()) {
         found->second.anchor = found->second.caret = 0;  // a new text puts the caret first
       }
@@ -216,11 +220,8 @@ LResult LEDBANNER_CALLBACK SystemControls::EditProc(Hwnd hwnd, UInt message, WPa
     case EM_LIMITTEXT:
       state.textLimit = wParam == 0 ? kLargestLimit : wParam;
       return 0;
-    default: {
-      bool handled = false;
-      const LResult result = self.Common(hwnd, message, wParam, lParam, handled);
-      return handled ? result : self.system_.DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+    default:
+      return self.CommonOrDefault(hwnd, message, wParam, lParam);
   }
 }
 
@@ -296,11 +297,8 @@ LResult LEDBANNER_CALLBACK SystemControls::ButtonProc(Hwnd hwnd, UInt message, W
       state.pushed = false;
       self.Invalidate(hwnd);
       return 0;
-    default: {
-      bool handled = false;
-      const LResult result = self.Common(hwnd, message, wParam, lParam, handled);
-      return handled ? result : self.system_.DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+    default:
+      return self.CommonOrDefault(hwnd, message, wParam, lParam);
   }
 }
 
@@ -321,11 +319,8 @@ LResult LEDBANNER_CALLBACK SystemControls::StaticProc(Hwnd hwnd, UInt message, W
       return self.system_.DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_NCHITTEST:
       return HTTRANSPARENT;  // the mouse goes through to what lies beneath
-    default: {
-      bool handled = false;
-      const LResult result = self.Common(hwnd, message, wParam, lParam, handled);
-      return handled ? result : self.system_.DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+    default:
+      return self.CommonOrDefault(hwnd, message, wParam, lParam);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "platform/window_manager.h"
@@ -42,7 +43,8 @@ class SystemControls {
   static SystemControls& Current();
 
   // What every kind answers alike; nullopt for the rest.
-  LResult Common(Hwnd hwnd, UInt message, WParam wParam, LParam lParam, bool& handled);
+  std::optional<LResult> Common(Hwnd hwnd, UInt message, WParam wParam, LParam lParam);
+  LResult CommonOrDefault(Hwnd hwnd, UInt message, WParam wParam, LParam lParam);
   void Type(Hwnd hwnd, Window& window, State& state, char16_t unit);
   void Click(Hwnd hwnd, State& state);
   void PaintContent(Hwnd hwnd, Hdc hdc);

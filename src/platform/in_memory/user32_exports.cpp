@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/in_memory/extra_constants.h"
 #include "platform/in_memory/geometry.h"
 #include "platform/in_memory/in_memory_window_manager.h"
 
@@ -84,19 +83,16 @@ Hwnd User32Exports::FindWindowA(const char* className, const char* windowName) {
 }
 
 LResult User32Exports::SendMessageTimeoutW(Hwnd hwnd, UInt message, WParam wParam, LParam lParam,
-                                           UInt flags, UInt timeoutMs, std::uintptr_t* result) {
+                                           UInt /*flags*/, UInt timeoutMs, std::uintptr_t* result) {
   MessageQueue& queue = system_.Queue();
   queue.Log(hwnd, message, wParam, lParam);
   if (system_.Tree().Find(hwnd) == nullptr) {
     return 0;
   }
+  // The program waits for the answer as long as the other program takes, up to the time-out.
   const DesktopDriver& desktop = system_.Desktop();
-  const bool hung = desktop.IsHung(hwnd);
-  if (hung && (flags & extra::SMTO_ABORTIFHUNG) != 0) {
-    return 0;  // gives up at once on a hung window
-  }
-  const std::uint64_t delay =
-      hung ? std::uint64_t{timeoutMs} + 1 : std::uint64_t{desktop.ResponseDelay(hwnd)};
+  const std::uint64_t delay = desktop.IsHung(hwnd) ? std::uint64_t{timeoutMs} + 1
+                                                   : std::uint64_t{desktop.ResponseDelay(hwnd)};
   queue.AdvanceClock(std::min<std::uint64_t>(delay, timeoutMs));
   if (delay > timeoutMs) {
     return 0;

@@ -25,12 +25,11 @@ class User32Exports {
   // The address GetProcAddress hands out for a function.
   static FarProc Thunk(DeclaredFunctionId id);
 
+ private:
   // A double-byte "ANSI" spelling: ASCII stays one byte; any other UTF-16 unit u becomes the two
   // bytes 0x80 | (u >> 9) and 0x80 | (u & 0x7F), both non-ASCII and nonzero, as in a code page
   // like GBK (and as lossy).
   static std::string ToAnsi(std::u16string_view text);
-
- private:
   [[nodiscard]] std::string AnsiText(const Window& window) const;
   [[nodiscard]] bool AnsiMatches(const Window& window, const char* className,
                                  const char* windowName) const;
