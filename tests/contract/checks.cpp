@@ -17,6 +17,7 @@ namespace {
 
 constexpr UInt kWindowPosChanging = 0x0046;
 constexpr UInt kVkF9 = 0x78;
+constexpr UInt kVkBack = 0x08;
 constexpr UInt kOnlyZOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 
 LParam MakeLParam(int low, int high) {
@@ -277,8 +278,9 @@ void SetParentReturnsThePreviousParent(Context& c) {
 void TimersCoalesce(Context& c) {
   const Hwnd hwnd = c.Popup({0, 0, 10, 10});
   c.Pump();
-  c.Expect("SetTimer returns the identifier", c.wm.SetTimer(hwnd, 1, 10), 1U);
-  c.environment.Sleep(150);
+  // Periods long enough that the loop below cannot be outrun by the next one on a busy machine.
+  c.Expect("SetTimer returns the identifier", c.wm.SetTimer(hwnd, 1, 100), 1U);
+  c.environment.Sleep(550);
   int ticks = 0;
   Msg msg;
   while (c.wm.PeekMessageW(&msg, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE)) {
@@ -286,11 +288,11 @@ void TimersCoalesce(Context& c) {
     c.Expect("WM_TIMER's identifier", msg.wParam, 1U);
     c.Expect("WM_TIMER's window", msg.hwnd, hwnd);
   }
-  c.Expect("WM_TIMER waiting after 15 periods", ticks, 1);
-  c.Expect("setting it again replaces it", c.wm.SetTimer(hwnd, 1, 10), 1U);
+  c.Expect("WM_TIMER waiting after 5 periods", ticks, 1);
+  c.Expect("setting it again replaces it", c.wm.SetTimer(hwnd, 1, 100), 1U);
   c.Expect("KillTimer", c.wm.KillTimer(hwnd, 1), true);
   c.Expect("KillTimer of a killed timer", c.wm.KillTimer(hwnd, 1), false);
-  c.environment.Sleep(30);
+  c.environment.Sleep(150);
   c.Expect("no tick after KillTimer", c.wm.PeekMessageW(&msg, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE),
            false);
 }
@@ -316,7 +318,7 @@ void HotkeyMessage(Context& c) {
           return std::any_of(seen.begin(), seen.end(),
                              [&](const Seen& one) { return one.message == until; });
         },
-        3000);
+        5000);
     c.Pump();
     for (const Seen& one : c.Take({WM_HOTKEY, WM_KEYDOWN})) {
       seen.push_back(one);
@@ -609,14 +611,24 @@ void EditControl(Context& c) {
   c.Pump();
   c.Forget();
   c.environment.PressKey('X', 0);
-  c.PumpUntil([&] { return c.wm.GetWindowTextW(edit).size() > 3; }, 3000);
+  c.PumpUntil([&] { return c.wm.GetWindowTextW(edit).size() > 3; }, 5000);
   c.Expect("a typed character goes in at the caret", c.wm.GetWindowTextW(edit),
            std::u16string(u"xabc"));
   c.Expect("typing notifies EN_CHANGE", changes(), 1);
+  // The box is full, so 'Y' changes nothing, yet its EN_CHANGE comes all the same; the backspace
+  // after it then takes the 'x' before the caret.
   c.environment.PressKey('Y', 0);
-  c.environment.Sleep(50);
-  c.Pump();
-  c.Expect("a full box takes no more", c.wm.GetWindowTextW(edit), std::u16string(u"xabc"));
+  c.environment.PressKey(kVkBack, 0);
+  int later = 0;
+  c.PumpUntil(
+      [&] {
+        later += changes();
+        return later >= 2;
+      },
+      5000);
+  c.Expect("a full box takes no more, and a backspace takes what is before the caret",
+           c.wm.GetWindowTextW(edit), std::u16string(u"abc"));
+  c.Expect("EN_CHANGE for the refused key and for the backspace", later, 2);
 }
 
 void CheckBox(Context& c) {

@@ -166,21 +166,19 @@ void SystemControls::Type(Hwnd hwnd, Window& window, State& state, char16_t unit
   std::size_t start = std::min({state.anchor, state.caret, window.text.size()});
   const std::size_t end = std::min(std::max(state.anchor, state.caret), window.text.size());
   if (unit == 0x08) {
-    if (start == end) {
-      if (start == 0) {
-        return;
-      }
+    if (start == end && start > 0) {
       --start;
     }
     window.text.erase(start, end - start);
-  } else if (unit < 0x20 || unit == 0x7F || window.text.size() - (end - start) >= state.textLimit) {
-    return;  // control characters are not text; a full box refuses more
-  } else {
+  } else if (unit < 0x20 || unit == 0x7F) {
+    return;  // control characters are not text
+  } else if (window.text.size() - (end - start) < state.textLimit) {
     window.text.replace(start, end - start, 1, unit);
     ++start;
   }
   state.anchor = state.caret = start;
   Invalidate(hwnd);
+  // Even when a full box refuses the character, or a backspace finds nothing before the caret.
   Notify(hwnd, EN_CHANGE);
 }
 
