@@ -1,5 +1,17 @@
 // The checks of the contract. Each states what Windows does, as Wine does it too; the in-memory
 // window manager must do the same wherever the program could notice.
+//
+// Where the in-memory window manager differs on purpose, and so is not checked here:
+// - An edit box created with a text has its caret after the text; Windows puts it before. A test
+//   of the toolkit (ToolkitTest.TypingRaisesTheEventPerChange) types into such a box and expects
+//   the characters at the end. A text written later (WM_SETTEXT) leaves the caret first, as here.
+// - The "ANSI" functions spell a non-ASCII character as two bytes, as the double-byte code page
+//   of the target systems (GBK) does; Wine under code page 1252 writes '?'.
+// - Messages that the program does not handle are not sent: WM_NCCALCSIZE, WM_GETMINMAXINFO,
+//   WM_NCACTIVATE, WM_ACTIVATEAPP, WM_MOUSEACTIVATE, EN_UPDATE, EN_MAXTEXT, and the
+//   WM_WINDOWPOSCHANGING/CHANGED of SetParent. The checks look only at the kinds they name.
+// - Keys: a press of the test's keyboard posts no WM_KEYDOWN for the modifiers held with it, and
+//   nothing at all for a hotkey (Windows still sends its key-up to the focus).
 #include <algorithm>
 #include <array>
 #include <string>

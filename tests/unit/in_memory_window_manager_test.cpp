@@ -143,6 +143,35 @@ TEST_F(InMemoryWindowManagerTest, CreationAndDestructionFollowWindowsOrder) {
   EXPECT_EQ(wm_.Tree().LiveWindowCount(), 0U);
 }
 
+TEST_F(InMemoryWindowManagerTest, WhatIsNotSimulatedStopsTheTest) {
+  const Hwnd top = Popup(0, 0, 100, 100, 0, WS_POPUP | WS_VISIBLE);
+  struct Case {
+    const char* name;
+    std::u16string_view className;
+    UInt style;
+    Hwnd parent;
+  };
+  constexpr UInt kPushButton = 0x0000;
+  constexpr UInt kRadioButton = 0x0009;
+  constexpr UInt kThreeState = 0x0006;
+  const std::vector<Case> cases{
+      {"an owned window", u"TestWindow", WS_POPUP, top},
+      {"a multi-line edit box", u"Edit", WS_CHILD | ES_MULTILINE, top},
+      {"a read-only edit box", u"Edit", WS_CHILD | ES_READONLY, top},
+      {"a push button", u"Button", WS_CHILD | kPushButton, top},
+      {"a radio button", u"Button", WS_CHILD | kRadioButton, top},
+      {"a three-state check box", u"Button", WS_CHILD | kThreeState, top},
+      {"a static text that notifies", u"Static", WS_CHILD | SS_NOTIFY, top},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(
+        wm_.CreateWindowExW(0, c.className, u"", c.style, 0, 0, 10, 10, c.parent, 1, nullptr),
+        NotSimulated);
+  }
+  EXPECT_NE(Child(u"Button", top, {0, 0, 10, 10}, WS_VISIBLE | BS_AUTOCHECKBOX), 0U);
+}
+
 TEST_F(InMemoryWindowManagerTest, SetWindowPosKeepsTopmostBand) {
   struct Case {
     const char* name;
