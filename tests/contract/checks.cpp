@@ -669,6 +669,47 @@ void CheckBox(Context& c) {
 }
 
 // Answers WM_USER + 1 itself and passes the rest on to the procedure kept in GWLP_USERDATA.
+void ControlsAskTheirParentForColours(Context& c) {
+  const Hwnd top = c.Popup({0, 0, 300, 100});
+  struct Case {
+    const char* name;
+    std::u16string_view className;
+    UInt style;
+    UInt ctlColor;
+  };
+  const std::vector<Case> cases{
+      {"a static text", u"STATIC", WS_CHILD | WS_VISIBLE, WM_CTLCOLORSTATIC},
+      {"an edit box", u"EDIT", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, WM_CTLCOLOREDIT},
+      {"a check box", u"BUTTON", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, WM_CTLCOLORSTATIC},
+  };
+  const Hdc screen = c.wm.GetDC(top);
+  const Hdc memory = c.wm.CreateCompatibleDC(screen);
+  for (const Case& one : cases) {
+    const Hwnd control = c.SystemChild(one.className, top, {0, 0, 100, 20}, 3, one.style);
+    c.wm.SetWindowTextW(control, u"text");
+    c.Pump();
+    c.Forget();
+    c.wm.SendMessageW(control, WM_PRINTCLIENT, static_cast<WParam>(memory), 0x4);  // PRF_CLIENT
+    std::vector<Seen> seen = c.Take({WM_CTLCOLORSTATIC, WM_CTLCOLOREDIT, WM_CTLCOLORBTN});
+    c.Expect(std::string("WM_PRINTCLIENT of ") + one.name + " asks for its colours", Kinds(seen),
+             std::vector<UInt>{one.ctlColor});
+    if (seen.size() == 1) {
+      c.Expect(std::string("with the DC it was given: ") + one.name,
+               static_cast<Hdc>(seen[0].wParam), memory);
+      c.Expect(std::string("naming itself: ") + one.name, static_cast<Hwnd>(seen[0].lParam),
+               control);
+    }
+    c.wm.InvalidateRect(control, nullptr, true);
+    c.wm.UpdateWindow(control);
+    c.Expect(std::string("WM_PAINT of ") + one.name + " asks the same",
+             Kinds(c.Take({WM_CTLCOLORSTATIC, WM_CTLCOLOREDIT, WM_CTLCOLORBTN})),
+             std::vector<UInt>{one.ctlColor});
+    c.wm.DestroyWindow(control);
+  }
+  c.wm.DeleteDC(memory);
+  c.wm.ReleaseDC(top, screen);
+}
+
 LResult LEDBANNER_CALLBACK Subclass(Hwnd hwnd, UInt message, WParam wParam, LParam lParam) {
   WindowManager& wm = Context::Current().wm;
   if (message == WM_USER + 1) {
@@ -722,6 +763,7 @@ const std::vector<Check>& Checks() {
       {"EnablingAndFocus", &EnablingAndFocus},
       {"EditControl", &EditControl},
       {"CheckBox", &CheckBox},
+      {"ControlsAskTheirParentForColours", &ControlsAskTheirParentForColours},
       {"WindowLongs", &WindowLongs},
   };
   return checks;
