@@ -64,14 +64,14 @@ struct Setup {
   explicit Setup(std::int64_t bytes) {
     banner.Start();
     banner.Pump();
-    wm.ReplaceEditText(banner.Window().编辑框1.Handle(), TextOfBytes(bytes));
+    wm.Desktop().Paste(banner.Window().编辑框1.Handle(), TextOfBytes(bytes));
     banner.Pump();
     ClearLogs();
   }
   void ClearLogs() {
     wm.ClearCallLog();
-    wm.ClearMessageLog();
-    wm.ClearDrawLog();
+    wm.Queue().ClearMessageLog();
+    wm.Graphics().ClearDrawLog();
   }
 };
 

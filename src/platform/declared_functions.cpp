@@ -1,6 +1,8 @@
 #include "platform/declared_functions.h"
 
 #include <cstdlib>
+#include <type_traits>
+#include <utility>
 
 namespace ledbanner::platform {
 
@@ -38,52 +40,22 @@ FarProc DeclaredFunctions::Bind(std::size_t index) {
   return address;
 }
 
-template <std::size_t Index, typename Fn, typename... Args>
+template <DeclaredFunctionId Id, typename... Args>
 auto DeclaredFunctions::Call(Args... args) {
-  FarProc address = bound_[Index];
+  using Pointer = DeclaredFunctionPointer<Id>;
+  static_assert(std::is_invocable_v<Pointer, Args...>);
+  FarProc address = bound_[IndexOf(Id)];
   if (address == nullptr) {
-    address = Bind(Index);
+    address = Bind(IndexOf(Id));
   }
-  return reinterpret_cast<Fn>(address)(args...);
+  return reinterpret_cast<Pointer>(address)(args...);
 }
 
-Hwnd DeclaredFunctions::SetParent(Hwnd child, Hwnd newParent) {
-  return Call<0, SetParentFn>(child, newParent);
-}
-
-Hwnd DeclaredFunctions::FindWindowA(const char* className, const char* windowName) {
-  return Call<1, FindWindowAFn>(className, windowName);
-}
-
-LResult DeclaredFunctions::SendMessageTimeoutW(Hwnd hwnd, UInt message, WParam wParam,
-                                               LParam lParam, UInt flags, UInt timeoutMs,
-                                               std::uintptr_t* result) {
-  return Call<2, SendMessageTimeoutWFn>(hwnd, message, wParam, lParam, flags, timeoutMs, result);
-}
-
-int DeclaredFunctions::EnumWindows(EnumWindowsProc callback, LParam lParam) {
-  return Call<3, EnumWindowsFn>(callback, lParam);
-}
-
-Hwnd DeclaredFunctions::FindWindowExA(Hwnd parent, Hwnd childAfter, const char* className,
-                                      const char* windowName) {
-  return Call<4, FindWindowExAFn>(parent, childAfter, className, windowName);
-}
-
-LResult DeclaredFunctions::SendMessageA(Hwnd hwnd, UInt message, WParam wParam, LParam lParam) {
-  return Call<5, SendMessageAFn>(hwnd, message, wParam, lParam);
-}
-
-int DeclaredFunctions::GetWindowTextLengthA(Hwnd hwnd) {
-  return Call<6, GetWindowTextLengthAFn>(hwnd);
-}
-
-int DeclaredFunctions::GetWindowTextA(Hwnd hwnd, char* buffer, int maxCount) {
-  return Call<7, GetWindowTextAFn>(hwnd, buffer, maxCount);
-}
-
-int DeclaredFunctions::GetClassNameA(Hwnd hwnd, char* buffer, int maxCount) {
-  return Call<8, GetClassNameAFn>(hwnd, buffer, maxCount);
-}
+// NOLINTBEGIN(bugprone-macro-parentheses): the result is a type, not an expression
+#define LEDBANNER_DEFINE(name, library, result, parameters, arguments) \
+  result DeclaredFunctions::name parameters { return Call<DeclaredFunctionId::name> arguments; }
+LEDBANNER_DECLARED_FUNCTIONS(LEDBANNER_DEFINE)
+// NOLINTEND(bugprone-macro-parentheses)
+#undef LEDBANNER_DEFINE
 
 }  // namespace ledbanner::platform

@@ -1,9 +1,11 @@
 // The nine window-manager functions that the placement code calls by library and exported name.
 //
 // Each is bound on its first call (LoadLibraryA, then GetProcAddress) and the address is kept for
-// later calls. The pointer types below carry the exact signatures of the exported functions,
-// including the system's calling convention, so a call with the wrong arguments does not compile
-// and no call can leave the stack unbalanced: there is nothing to check at run time.
+// later calls. The one table below is the only place that spells out their signatures: the
+// identifiers, the pointer types (with the system's calling convention), the library table and
+// the methods of DeclaredFunctions are all made from it, so the address bound for a function is
+// always called through that function's own type. A call with the wrong arguments does not
+// compile and no call can leave the stack unbalanced: there is nothing to check at run time.
 #pragma once
 
 #include <array>
@@ -14,38 +16,64 @@
 
 #include "platform/window_manager.h"
 
+// X(name, library, result, (parameters), (the parameters' names, to pass them on)), in index
+// order. The library is "user32", for EnumWindows "user32.dll".
+// clang-format off
+#define LEDBANNER_DECLARED_FUNCTIONS(X)                                                           \
+  X(SetParent, "user32", Hwnd, (Hwnd child, Hwnd newParent), (child, newParent))                  \
+  X(FindWindowA, "user32", Hwnd, (const char* className, const char* windowName),                 \
+    (className, windowName))                                                                      \
+  X(SendMessageTimeoutW, "user32", LResult,                                                       \
+    (Hwnd hwnd, UInt message, WParam wParam, LParam lParam, UInt flags, UInt timeoutMs,           \
+     std::uintptr_t* result),                                                                     \
+    (hwnd, message, wParam, lParam, flags, timeoutMs, result))                                    \
+  X(EnumWindows, "user32.dll", int, (EnumWindowsProc callback, LParam lParam),                    \
+    (callback, lParam))                                                                           \
+  X(FindWindowExA, "user32", Hwnd,                                                                \
+    (Hwnd parent, Hwnd childAfter, const char* className, const char* windowName),                \
+    (parent, childAfter, className, windowName))                                                  \
+  X(SendMessageA, "user32", LResult, (Hwnd hwnd, UInt message, WParam wParam, LParam lParam),     \
+    (hwnd, message, wParam, lParam))                                                              \
+  X(GetWindowTextLengthA, "user32", int, (Hwnd hwnd), (hwnd))                                     \
+  X(GetWindowTextA, "user32", int, (Hwnd hwnd, char* buffer, int maxCount),                       \
+    (hwnd, buffer, maxCount))                                                                     \
+  X(GetClassNameA, "user32", int, (Hwnd hwnd, char* buffer, int maxCount),                        \
+    (hwnd, buffer, maxCount))
+// clang-format on
+
 namespace ledbanner::platform {
 
-using SetParentFn = Hwnd(LEDBANNER_CALLBACK*)(Hwnd child, Hwnd newParent);
-using FindWindowAFn = Hwnd(LEDBANNER_CALLBACK*)(const char* className, const char* windowName);
-using SendMessageTimeoutWFn = LResult(LEDBANNER_CALLBACK*)(Hwnd hwnd, UInt message, WParam wParam,
-                                                           LParam lParam, UInt flags,
-                                                           UInt timeoutMs, std::uintptr_t* result);
-using EnumWindowsFn = int(LEDBANNER_CALLBACK*)(EnumWindowsProc callback, LParam lParam);
-using FindWindowExAFn = Hwnd(LEDBANNER_CALLBACK*)(Hwnd parent, Hwnd childAfter,
-                                                  const char* className, const char* windowName);
-using SendMessageAFn = LResult(LEDBANNER_CALLBACK*)(Hwnd hwnd, UInt message, WParam wParam,
-                                                    LParam lParam);
-using GetWindowTextLengthAFn = int(LEDBANNER_CALLBACK*)(Hwnd hwnd);
-using GetWindowTextAFn = int(LEDBANNER_CALLBACK*)(Hwnd hwnd, char* buffer, int maxCount);
-using GetClassNameAFn = int(LEDBANNER_CALLBACK*)(Hwnd hwnd, char* buffer, int maxCount);
+#define LEDBANNER_ID(name, library, result, parameters, arguments) name,
+enum class DeclaredFunctionId : std::size_t { LEDBANNER_DECLARED_FUNCTIONS(LEDBANNER_ID) };
+#undef LEDBANNER_ID
+
+// The pointer type of each function, with the system's calling convention.
+template <DeclaredFunctionId Id>
+struct DeclaredFunctionType;
+// NOLINTBEGIN(bugprone-macro-parentheses): the result is a type, not an expression
+#define LEDBANNER_TYPE(name, library, result, parameters, arguments) \
+  template <>                                                        \
+  struct DeclaredFunctionType<DeclaredFunctionId::name> {            \
+    using Pointer = result(LEDBANNER_CALLBACK*) parameters;          \
+  };
+LEDBANNER_DECLARED_FUNCTIONS(LEDBANNER_TYPE)
+// NOLINTEND(bugprone-macro-parentheses)
+#undef LEDBANNER_TYPE
+
+template <DeclaredFunctionId Id>
+using DeclaredFunctionPointer = typename DeclaredFunctionType<Id>::Pointer;
 
 // The table in index order: library and exported name of each function.
 struct DeclaredFunction {
   const char* library;
   const char* name;
 };
-inline constexpr std::array<DeclaredFunction, 9> kDeclaredFunctions{{
-    {"user32", "SetParent"},
-    {"user32", "FindWindowA"},
-    {"user32", "SendMessageTimeoutW"},
-    {"user32.dll", "EnumWindows"},
-    {"user32", "FindWindowExA"},
-    {"user32", "SendMessageA"},
-    {"user32", "GetWindowTextLengthA"},
-    {"user32", "GetWindowTextA"},
-    {"user32", "GetClassNameA"},
-}};
+#define LEDBANNER_ENTRY(name, library, result, parameters, arguments) {library, #name},
+inline constexpr std::array kDeclaredFunctions{
+    std::to_array<DeclaredFunction>({LEDBANNER_DECLARED_FUNCTIONS(LEDBANNER_ENTRY)})};
+#undef LEDBANNER_ENTRY
+
+constexpr std::size_t IndexOf(DeclaredFunctionId id) { return static_cast<std::size_t>(id); }
 
 class DeclaredFunctions {
  public:
@@ -59,22 +87,16 @@ class DeclaredFunctions {
   DeclaredFunctions& operator=(DeclaredFunctions&&) = delete;
   ~DeclaredFunctions();  // frees the libraries it loaded
 
-  Hwnd SetParent(Hwnd child, Hwnd newParent);
-  Hwnd FindWindowA(const char* className, const char* windowName);
-  LResult SendMessageTimeoutW(Hwnd hwnd, UInt message, WParam wParam, LParam lParam, UInt flags,
-                              UInt timeoutMs, std::uintptr_t* result);
-  int EnumWindows(EnumWindowsProc callback, LParam lParam);
-  Hwnd FindWindowExA(Hwnd parent, Hwnd childAfter, const char* className, const char* windowName);
-  LResult SendMessageA(Hwnd hwnd, UInt message, WParam wParam, LParam lParam);
-  int GetWindowTextLengthA(Hwnd hwnd);
-  int GetWindowTextA(Hwnd hwnd, char* buffer, int maxCount);
-  int GetClassNameA(Hwnd hwnd, char* buffer, int maxCount);
+#define LEDBANNER_METHOD(name, library, result, parameters, arguments) result name parameters;
+  LEDBANNER_DECLARED_FUNCTIONS(LEDBANNER_METHOD)
+#undef LEDBANNER_METHOD
 
   // Releases the loaded libraries now; later calls bind again. Used by the shutdown sequence.
   void Release();
 
  private:
-  template <std::size_t Index, typename Fn, typename... Args>
+  // The bound address, called through the type that the table gives to Id.
+  template <DeclaredFunctionId Id, typename... Args>
   auto Call(Args... args);
   FarProc Bind(std::size_t index);
 

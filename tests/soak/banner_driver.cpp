@@ -184,12 +184,12 @@ BannerDriver::~BannerDriver() {
 
 void BannerDriver::StartCopy() {
   wm_ = std::make_unique<pf::InMemoryWindowManager>();
-  wm_->SetEnumWindowsHook([this](pf::Hwnd hwnd) { OnEnumerated(hwnd); });
-  emptyWindows_ = wm_->LiveWindowCount();
+  wm_->Desktop().SetEnumWindowsHook([this](pf::Hwnd hwnd) { OnEnumerated(hwnd); });
+  emptyWindows_ = wm_->Tree().LiveWindowCount();
   banner_ = std::make_unique<testing::Banner>(*wm_);
   banner_->Start();
   Pump();
-  copyWindows_ = wm_->LiveWindowCount();
+  copyWindows_ = wm_->Tree().LiveWindowCount();
   ClearLogs();
 }
 
@@ -236,18 +236,18 @@ void BannerDriver::Pump() { banner_->Pump(); }
 Counters BannerDriver::Current() const {
   Counters counters;
   if (wm_) {
-    counters.windows = wm_->LiveWindowCount();
-    counters.gdiObjects = wm_->LiveGdiObjectCount();
-    counters.dcs = wm_->LiveDcCount();
-    counters.timers = wm_->TimerCount();
+    counters.windows = wm_->Tree().LiveWindowCount();
+    counters.gdiObjects = wm_->Graphics().LiveGdiObjectCount();
+    counters.dcs = wm_->Graphics().LiveDcCount();
+    counters.timers = wm_->Queue().TimerCount();
   }
   return counters;
 }
 
 void BannerDriver::ClearLogs() {
-  wm_->ClearMessageLog();
+  wm_->Queue().ClearMessageLog();
   wm_->ClearCallLog();
-  wm_->ClearDrawLog();
+  wm_->Graphics().ClearDrawLog();
 }
 
 std::string BannerDriver::Apply(const Event& event) {
@@ -280,7 +280,7 @@ std::string BannerDriver::Run(const Event& event) {
       toolkit::EditBox& scroller = w.编辑框2;
       for (std::uint32_t i = 0; i < count; ++i) {
         const int before = scroller.Left();
-        wm_->AdvanceClock(pf::USER_TIMER_MINIMUM);
+        wm_->Queue().AdvanceClock(pf::USER_TIMER_MINIMUM);
         Pump();
         ++stats_.ticks;
         const int after = scroller.Left();
@@ -289,22 +289,22 @@ std::string BannerDriver::Run(const Event& event) {
           return "a tick moved the scroller from " + Num(before) + " to " + Num(after);
         }
       }
-      wm_->ClearDrawLog();
+      wm_->Graphics().ClearDrawLog();
       return {};
     }
     case EventKind::kType:
-      wm_->TypeText(event.text);
+      wm_->Desktop().TypeText(event.text);
       Pump();
       ++stats_.edits;
       stats_.editUnits += event.text.size();
       return {};
     case EventKind::kPaste: {
-      wm_->ReplaceEditText(w.编辑框1.Handle(), event.text);
+      wm_->Desktop().Paste(w.编辑框1.Handle(), event.text);
       Pump();
       ++stats_.edits;
       stats_.editUnits += event.text.size();
       stats_.largestEdit = std::max<std::uint64_t>(stats_.largestEdit, event.text.size());
-      if (wm_->Text(w.编辑框1.Handle()) != event.text) {
+      if (wm_->Tree().Text(w.编辑框1.Handle()) != event.text) {
         return "the input box does not hold the pasted text of " +
                Num(static_cast<std::int64_t>(event.text.size())) + " units";
       }
@@ -333,7 +333,7 @@ std::string BannerDriver::Run(const Event& event) {
     case EventKind::kDestroyShellWindow: {
       const pf::Hwnd victim = Pick(event.b, false);
       if (victim != 0 && !IsBannerAncestor(victim)) {
-        wm_->DestroyForeignWindow(victim);
+        wm_->Desktop().DestroyForeignWindow(victim);
         ++stats_.shellChanges;
       }
       Pump();
@@ -343,9 +343,9 @@ std::string BannerDriver::Run(const Event& event) {
       armedDestroy_ = std::make_pair(event.a % 16, event.b);
       return {};
     case EventKind::kProgmanVanish: {
-      const pf::Hwnd parent = wm_->ParentOf(banner_->Form().Handle());
+      const pf::Hwnd parent = wm_->Tree().ParentOf(banner_->Form().Handle());
       if (parent != 0) {
-        wm_->DestroyForeignWindow(parent);
+        wm_->Desktop().DestroyForeignWindow(parent);
         ++stats_.progmanVanishes;
         Pump();
         if (!CopyGone()) {
@@ -356,8 +356,8 @@ std::string BannerDriver::Run(const Event& event) {
       // Not locked: the shell restarts its desktop window, a change of layout.
       PruneForeign();
       for (const pf::Hwnd hwnd : foreign_) {
-        if (wm_->ClassName(hwnd) == u"Progman") {
-          wm_->DestroyForeignWindow(hwnd);
+        if (wm_->Tree().ClassName(hwnd) == u"Progman") {
+          wm_->Desktop().DestroyForeignWindow(hwnd);
           ++stats_.shellChanges;
           break;
         }
@@ -369,7 +369,7 @@ std::string BannerDriver::Run(const Event& event) {
       PruneForeign();
       std::vector<pf::Hwnd> progmans;
       for (const pf::Hwnd hwnd : foreign_) {
-        if (wm_->ClassName(hwnd) == u"Progman") {
+        if (wm_->Tree().ClassName(hwnd) == u"Progman") {
           progmans.push_back(hwnd);
         }
       }
@@ -379,15 +379,15 @@ std::string BannerDriver::Run(const Event& event) {
       const pf::Hwnd progman = progmans[event.b % progmans.size()];
       switch (event.a % 4) {
         case 0:
-          wm_->SetHung(progman, false);
-          wm_->SetResponseDelay(progman, 0);
+          wm_->Desktop().SetHung(progman, false);
+          wm_->Desktop().SetResponseDelay(progman, 0);
           neverSpawns_[progman] = false;
           break;
         case 1:
-          wm_->SetHung(progman, true);
+          wm_->Desktop().SetHung(progman, true);
           break;
         case 2:
-          wm_->SetResponseDelay(progman, event.b % 1500);
+          wm_->Desktop().SetResponseDelay(progman, event.b % 1500);
           break;
         default:
           neverSpawns_[progman] = true;
@@ -396,17 +396,17 @@ std::string BannerDriver::Run(const Event& event) {
       return {};
     }
     case EventKind::kActivate:
-      wm_->Activate(banner_->Form().Handle());
+      wm_->Desktop().Activate(banner_->Form().Handle());
       Pump();
       return {};
     case EventKind::kDeactivate:
-      wm_->DeactivateApp();
+      wm_->Desktop().DeactivateApp();
       Pump();
       return {};
     case EventKind::kEscape: {
       const pf::Hwnd focus = wm_->GetFocus();
       const bool ours = focus != 0 && banner_->Form().Contains(focus);
-      wm_->PressKey(pf::VK_ESCAPE);
+      wm_->Desktop().PressKey(pf::VK_ESCAPE);
       Pump();
       if (ours && !CopyGone()) {
         return "Esc with the keyboard in the banner did not close it";
@@ -428,14 +428,14 @@ std::string BannerDriver::PressHotkey(std::uint32_t which, std::uint32_t repeat)
   const std::u16string captionBefore = w.选择框1.Caption();
   const bool armed = armedDestroy_.has_value();
   const bool desktopThere =
-      wm_->FindWindowA(placement::kDesktopClass, placement::kDesktopTitle) != 0;
-  wm_->PressKey(key, 0, static_cast<int>(repeat));
+      wm_->Exports().FindWindowA(placement::kDesktopClass, placement::kDesktopTitle) != 0;
+  wm_->Desktop().PressKey(key, 0, static_cast<int>(repeat));
   Pump();
   ++stats_.hotkeyPresses;
   if (CopyGone()) {
     return {};
   }
-  const pf::Hwnd parent = wm_->ParentOf(form);
+  const pf::Hwnd parent = wm_->Tree().ParentOf(form);
   const int height = banner_->Form().Height();
   if (key == pf::VK_F1) {
     if (height != placement::kCompactHeight) {
@@ -467,7 +467,7 @@ std::string BannerDriver::PressHotkey(std::uint32_t which, std::uint32_t repeat)
     if (height != (onTop ? placement::kCompactHeight : placement::kFullHeight)) {
       return "after F3 the window is " + Num(height) + " high";
     }
-    if (parent == 0 && wm_->IsTopmost(form) != onTop) {
+    if (parent == 0 && wm_->Tree().IsTopmost(form) != onTop) {
       return "after F3 the topmost state does not match the caption";
     }
   }
@@ -476,7 +476,7 @@ std::string BannerDriver::PressHotkey(std::uint32_t which, std::uint32_t repeat)
 
 pf::Hwnd BannerDriver::MakeForeign(std::u16string_view className, std::u16string_view title,
                                    pf::Hwnd parent) {
-  const pf::Hwnd hwnd = wm_->CreateForeignWindow(className, title, parent);
+  const pf::Hwnd hwnd = wm_->Desktop().CreateForeignWindow(className, title, parent);
   if (hwnd != 0) {
     foreign_.push_back(hwnd);
     classOf_[hwnd] = std::u16string(className);
@@ -492,7 +492,7 @@ void BannerDriver::MakeProgman(std::u16string_view title) {
   MakeForeign(u"SHELLDLL_DefView", u"", progman);
   spawned_[progman] = false;
   // As the shell does on the first 0x052C: a worker hosting the view, with an empty one after it.
-  wm_->SetForeignHandler(
+  wm_->Desktop().SetForeignHandler(
       progman,
       [this, progman](pf::UInt message, pf::WParam, pf::LParam) -> std::optional<pf::LResult> {
         if (message != placement::kSpawnWorkerMessage) {
@@ -501,7 +501,7 @@ void BannerDriver::MakeProgman(std::u16string_view title) {
         if (!spawned_[progman] && !neverSpawns_[progman]) {
           spawned_[progman] = true;
           const pf::Hwnd empty = MakeForeign(u"WorkerW", u"");
-          wm_->SetClosesOnWmClose(empty, true);
+          wm_->Desktop().SetClosesOnWmClose(empty, true);
           const pf::Hwnd host = MakeForeign(u"WorkerW", u"");
           MakeForeign(u"SHELLDLL_DefView", u"", host);
         }
@@ -518,7 +518,7 @@ void BannerDriver::CreateShellPiece(std::uint32_t what, std::uint32_t pick) {
       MakeForeign(u"Progman", u"Someone else");
       break;
     case ShellPiece::kEmptyWorker:
-      wm_->SetClosesOnWmClose(MakeForeign(u"WorkerW", u""), true);
+      wm_->Desktop().SetClosesOnWmClose(MakeForeign(u"WorkerW", u""), true);
       break;
     case ShellPiece::kHostWorker:
       MakeForeign(u"SHELLDLL_DefView", u"", MakeForeign(u"WorkerW", u""));
@@ -541,7 +541,7 @@ void BannerDriver::CreateShellPiece(std::uint32_t what, std::uint32_t pick) {
       MakeProgman(u"Program Manager");
       const pf::Hwnd progman = foreign_.size() >= 2 ? foreign_[foreign_.size() - 2] : 0;
       spawned_[progman] = true;
-      wm_->SetClosesOnWmClose(MakeForeign(u"WorkerW", u""), true);
+      wm_->Desktop().SetClosesOnWmClose(MakeForeign(u"WorkerW", u""), true);
       MakeForeign(u"SHELLDLL_DefView", u"", MakeForeign(u"WorkerW", u""));
       break;
     }
@@ -557,7 +557,7 @@ void BannerDriver::PruneForeign() {
 pf::Hwnd BannerDriver::Pick(std::uint32_t pick, bool topLevelOnly) const {
   std::vector<pf::Hwnd> live;
   for (const pf::Hwnd hwnd : foreign_) {
-    if (wm_->IsWindow(hwnd) && (!topLevelOnly || wm_->ParentOf(hwnd) == 0)) {
+    if (wm_->IsWindow(hwnd) && (!topLevelOnly || wm_->Tree().ParentOf(hwnd) == 0)) {
       live.push_back(hwnd);
     }
   }
@@ -565,7 +565,8 @@ pf::Hwnd BannerDriver::Pick(std::uint32_t pick, bool topLevelOnly) const {
 }
 
 bool BannerDriver::IsBannerAncestor(pf::Hwnd hwnd) const {
-  for (pf::Hwnd at = wm_->ParentOf(banner_->Form().Handle()); at != 0; at = wm_->ParentOf(at)) {
+  for (pf::Hwnd at = wm_->Tree().ParentOf(banner_->Form().Handle()); at != 0;
+       at = wm_->Tree().ParentOf(at)) {
     if (at == hwnd) {
       return true;
     }
@@ -585,14 +586,14 @@ void BannerDriver::OnEnumerated(pf::Hwnd hwnd) {
   seen.hwnd = hwnd;
   seen.alive = wm_->IsWindow(hwnd);
   if (seen.alive) {
-    seen.className = Ansi(wm_->ClassName(hwnd)).substr(0, kClassNameLimit);
+    seen.className = Ansi(wm_->Tree().ClassName(hwnd)).substr(0, kClassNameLimit);
   }
   lastEnumeration_.push_back(std::move(seen));
   if (armedDestroy_ && enumPosition_ == armedDestroy_->first) {
     const pf::Hwnd victim = Pick(armedDestroy_->second, false);
     if (victim != 0 && !IsBannerAncestor(victim)) {
       // The shell rearranges its windows after the snapshot was taken, before the scan.
-      wm_->DestroyForeignWindow(victim);
+      wm_->Desktop().DestroyForeignWindow(victim);
       ++stats_.enumDestroys;
     }
     armedDestroy_.reset();
@@ -601,7 +602,7 @@ void BannerDriver::OnEnumerated(pf::Hwnd hwnd) {
 }
 
 std::string BannerDriver::CheckCloses() {
-  for (const pf::LoggedMessage& message : wm_->MessageLog()) {
+  for (const pf::LoggedMessage& message : wm_->Queue().MessageLog()) {
     if (message.message != pf::WM_CLOSE) {
       continue;
     }
@@ -630,16 +631,16 @@ std::string BannerDriver::CheckInvariants() {
   if (caption != placement::kCaptionNormal && caption != placement::kCaptionOnTop) {
     return "the check box's caption is " + Ansi(caption);
   }
-  if (wm_->Text(w.选择框1.Handle()) != caption) {
+  if (wm_->Tree().Text(w.选择框1.Handle()) != caption) {
     return "the check box shows another text than its caption";
   }
   const int height = banner_->Form().Height();
   if (height != placement::kCompactHeight && height != placement::kFullHeight) {
     return "the window is " + Num(height) + " high";
   }
-  const pf::Hwnd parent = wm_->ParentOf(form);
-  if (parent != 0 && wm_->ClassName(parent) != u"Progman") {
-    return "the banner's parent is of class " + Ansi(wm_->ClassName(parent));
+  const pf::Hwnd parent = wm_->Tree().ParentOf(form);
+  if (parent != 0 && wm_->Tree().ClassName(parent) != u"Progman") {
+    return "the banner's parent is of class " + Ansi(wm_->Tree().ClassName(parent));
   }
 
   const int left = w.编辑框2.Left();
@@ -647,8 +648,8 @@ std::string BannerDriver::CheckInvariants() {
     return "the scroller's left edge is at " + Num(left);
   }
   {
-    const std::u16string shown = wm_->Text(w.编辑框2.Handle());
-    if (shown != wm_->Text(w.编辑框1.Handle())) {
+    const std::u16string shown = wm_->Tree().Text(w.编辑框2.Handle());
+    if (shown != wm_->Tree().Text(w.编辑框1.Handle())) {
       return "the scroller does not show the input box's text";
     }
     const std::size_t bytes = marquee::GbkByteLength(shown);
@@ -687,8 +688,8 @@ std::string BannerDriver::CheckInvariants() {
   if (std::string error = CheckCloses(); !error.empty()) {
     return error;
   }
-  if (!wm_->MessageBoxes().empty()) {
-    return "a message box appeared: " + Ansi(wm_->MessageBoxes().front().text);
+  if (!wm_->Process().MessageBoxes().empty()) {
+    return "a message box appeared: " + Ansi(wm_->Process().MessageBoxes().front().text);
   }
 
   const Counters now = Current();
@@ -715,42 +716,42 @@ std::string BannerDriver::Settle(Counters& counters) {
     const pf::Hwnd input = w.编辑框1.Handle();
     const auto ticks = [this](int count) {
       for (int i = 0; i < count; ++i) {
-        wm_->AdvanceClock(pf::USER_TIMER_MINIMUM);
+        wm_->Queue().AdvanceClock(pf::USER_TIMER_MINIMUM);
         Pump();
       }
     };
-    wm_->Activate(banner_->Form().Handle());
-    wm_->PressKey(pf::VK_F2);
+    wm_->Desktop().Activate(banner_->Form().Handle());
+    wm_->Desktop().PressKey(pf::VK_F2);
     Pump();
     if (w.选择框1.Caption() == placement::kCaptionOnTop) {
-      wm_->PressKey(pf::VK_F3);
+      wm_->Desktop().PressKey(pf::VK_F3);
       Pump();
     }
     PruneForeign();
     for (const pf::Hwnd hwnd : std::vector<pf::Hwnd>(foreign_)) {
-      if (wm_->IsWindow(hwnd) && wm_->ParentOf(hwnd) == 0) {
-        wm_->DestroyForeignWindow(hwnd);
+      if (wm_->IsWindow(hwnd) && wm_->Tree().ParentOf(hwnd) == 0) {
+        wm_->Desktop().DestroyForeignWindow(hwnd);
       }
     }
     // Every buffer that holds the text grows to what the largest edit needs, so that what the
     // heap holds at a checkpoint does not depend on which edits came before it.
-    wm_->ReplaceEditText(input, std::u16string(kLargestEdit, u'x'));
+    wm_->Desktop().Paste(input, std::u16string(kLargestEdit, u'x'));
     Pump();
     ticks(1);
     wm_->SetFocus(input);
-    wm_->TypeText(u"y");
+    wm_->Desktop().TypeText(u"y");
     Pump();
     ticks(1);
-    wm_->ReplaceEditText(input, u"soak");
+    wm_->Desktop().Paste(input, u"soak");
     Pump();
     ticks(3);
     // The snapshot of a one-window desktop, so that its size does not depend on the last lock.
-    const pf::Hwnd progman = wm_->CreateForeignWindow(u"Progman", u"Program Manager");
-    wm_->PressKey(pf::VK_F1);
+    const pf::Hwnd progman = wm_->Desktop().CreateForeignWindow(u"Progman", u"Program Manager");
+    wm_->Desktop().PressKey(pf::VK_F1);
     Pump();
-    wm_->PressKey(pf::VK_F2);
+    wm_->Desktop().PressKey(pf::VK_F2);
     Pump();
-    wm_->DestroyForeignWindow(progman);
+    wm_->Desktop().DestroyForeignWindow(progman);
     ticks(1);
   } catch (const pf::SimulationStop& stop) {
     return std::string("the simulation stopped: ") + stop.what();

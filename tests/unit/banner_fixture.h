@@ -43,7 +43,7 @@ class Banner {
   // Lets n timer periods pass, handling each tick and the painting it causes.
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) {
-      wm_.AdvanceClock(pf::USER_TIMER_MINIMUM);
+      wm_.Queue().AdvanceClock(pf::USER_TIMER_MINIMUM);
       Pump();
     }
   }

@@ -22,27 +22,27 @@ struct ExpectedControl {
 
 TEST_F(BannerTest, WindowIsBorderlessCentredAndUntitled) {
   const pf::Hwnd window = banner.Form().Handle();
-  EXPECT_EQ(wm.WindowRectOf(window), (pf::Rect{740, 475, 740 + 439, 475 + 129}));
-  EXPECT_EQ(wm.Text(window), u"");
-  const pf::UInt style = wm.Style(window);
+  EXPECT_EQ(wm.Tree().WindowRectOf(window), (pf::Rect{740, 475, 740 + 439, 475 + 129}));
+  EXPECT_EQ(wm.Tree().Text(window), u"");
+  const pf::UInt style = wm.Tree().Style(window);
   EXPECT_NE(style & pf::WS_POPUP, 0U);
   EXPECT_NE(style & pf::WS_MINIMIZEBOX, 0U);
   EXPECT_EQ(style & (pf::WS_CAPTION | pf::WS_THICKFRAME | pf::WS_SYSMENU | pf::WS_BORDER |
                      pf::WS_MAXIMIZEBOX),
             0U);
-  EXPECT_FALSE(wm.IsTopmost(window));
-  EXPECT_EQ(wm.OwnerOf(window), 0U);
+  EXPECT_FALSE(wm.Tree().IsTopmost(window));
   EXPECT_TRUE(wm.IsWindowVisible(window));
   EXPECT_EQ(wm.GetActiveWindow(), window);
 }
 
 TEST(BannerPlacement, CentresOnAnyScreen) {
   pf::InMemoryWindowManager wm;
-  wm.SetScreenSize(1280, 721);
+  wm.Tree().SetScreenSize(1280, 721);
   Banner banner(wm);
   banner.Start();
   // Each halving truncates: (1280 - 439) / 2 = 420, (721 - 129) / 2 = 296.
-  EXPECT_EQ(wm.WindowRectOf(banner.Form().Handle()), (pf::Rect{420, 296, 420 + 439, 296 + 129}));
+  EXPECT_EQ(wm.Tree().WindowRectOf(banner.Form().Handle()),
+            (pf::Rect{420, 296, 420 + 439, 296 + 129}));
 }
 
 TEST_F(BannerTest, ControlsHaveTheirPlacesParentsAndFlags) {
@@ -61,21 +61,21 @@ TEST_F(BannerTest, ControlsHaveTheirPlacesParentsAndFlags) {
     const toolkit::Control& c = banner.Form().Find(control.name);
     const pf::Hwnd parent = control.parent.empty() ? banner.Form().Handle()
                                                    : banner.Form().Find(control.parent).Handle();
-    EXPECT_EQ(wm.ParentOf(c.Handle()), parent);
-    EXPECT_EQ(wm.ClassName(c.Handle()), control.systemClass);
+    EXPECT_EQ(wm.Tree().ParentOf(c.Handle()), parent);
+    EXPECT_EQ(wm.Tree().ClassName(c.Handle()), control.systemClass);
     EXPECT_EQ(c.RectInParent(), control.rect);
     EXPECT_EQ(wm.IsWindowVisible(c.Handle()), control.visible);
     EXPECT_EQ(wm.IsWindowEnabled(c.Handle()), control.enabled);
-    EXPECT_EQ((wm.Style(c.Handle()) & pf::WS_TABSTOP) != 0, control.tabStop);
+    EXPECT_EQ((wm.Tree().Style(c.Handle()) & pf::WS_TABSTOP) != 0, control.tabStop);
   }
   // The scroller has been given the default text and its width before anything scrolls.
   EXPECT_EQ(W().编辑框2.RectInParent(), (pf::Rect{440, 8, 440 + 353, 76}));
-  EXPECT_NE(wm.ExStyle(W().编辑框1.Handle()) & pf::WS_EX_CLIENTEDGE, 0U);
-  EXPECT_NE(wm.ExStyle(W().透明标签1.Handle()) & pf::WS_EX_TRANSPARENT, 0U);
+  EXPECT_NE(wm.Tree().ExStyle(W().编辑框1.Handle()) & pf::WS_EX_CLIENTEDGE, 0U);
+  EXPECT_NE(wm.Tree().ExStyle(W().透明标签1.Handle()) & pf::WS_EX_TRANSPARENT, 0U);
 }
 
 TEST_F(BannerTest, TextsAreKeptWithoutLoss) {
-  EXPECT_EQ(wm.Text(W().选择框1.Handle()), u"置顶");
+  EXPECT_EQ(wm.Tree().Text(W().选择框1.Handle()), u"置顶");
   EXPECT_EQ(W().选择框1.Caption(), u"置顶");
   EXPECT_FALSE(W().选择框1.Checked());
   EXPECT_EQ(W().标签3.Text(), u"输入文字");
@@ -89,7 +89,7 @@ TEST_F(BannerTest, TextsAreKeptWithoutLoss) {
 TEST_F(BannerTest, ZOrderFollowsTheLayout) {
   const auto names = [&](pf::Hwnd parent) {
     std::vector<std::u16string> result;
-    for (const pf::Hwnd child : wm.Children(parent)) {
+    for (const pf::Hwnd child : wm.Tree().Children(parent)) {
       result.emplace_back(banner.Form().ControlByHandle(child)->Name());
     }
     return result;
@@ -104,26 +104,26 @@ TEST_F(BannerTest, ZOrderFollowsTheLayout) {
 TEST_F(BannerTest, FontsAreMadeFromTheirDescriptions) {
   const std::vector<const toolkit::Control*> ownFonts = {&W().编辑框2, &W().标签1, &W().透明标签1};
   for (const toolkit::Control* control : ownFonts) {
-    const auto font = wm.GdiObject(control->Font());
+    const auto font = wm.Graphics().GdiObject(control->Font());
     ASSERT_TRUE(font.has_value());
     EXPECT_EQ(font->font.faceName, u"黑体");
     EXPECT_EQ(font->font.charSet, pf::DEFAULT_CHARSET);
     EXPECT_EQ(font->font.quality, pf::PROOF_QUALITY);
   }
-  EXPECT_EQ(wm.GdiObject(W().编辑框2.Font())->font.height, -64);
-  EXPECT_EQ(wm.GdiObject(W().编辑框2.Font())->font.weight, pf::FW_BOLD);
-  EXPECT_EQ(wm.GdiObject(W().透明标签1.Font())->font.height, -3);
-  EXPECT_EQ(wm.GdiObject(W().透明标签1.Font())->font.weight, pf::FW_NORMAL);
+  EXPECT_EQ(wm.Graphics().GdiObject(W().编辑框2.Font())->font.height, -64);
+  EXPECT_EQ(wm.Graphics().GdiObject(W().编辑框2.Font())->font.weight, pf::FW_BOLD);
+  EXPECT_EQ(wm.Graphics().GdiObject(W().透明标签1.Font())->font.height, -3);
+  EXPECT_EQ(wm.Graphics().GdiObject(W().透明标签1.Font())->font.weight, pf::FW_NORMAL);
   EXPECT_EQ(W().标签2.Font(), wm.GetStockObject(pf::DEFAULT_GUI_FONT));
 }
 
 TEST_F(BannerTest, CreatedHandlerRunsBeforeTheWindowIsShown) {
   const auto& calls = wm.CallLog();
   const auto defaultText = std::find_if(calls.begin(), calls.end(), [&](const pf::CallRecord& c) {
-    return c.function == "SetWindowTextW" && c.hwnd == W().编辑框1.Handle();
+    return c.function == pf::ProgramCall::kSetWindowTextW && c.hwnd == W().编辑框1.Handle();
   });
   const auto shown = std::find_if(calls.begin(), calls.end(), [&](const pf::CallRecord& c) {
-    return c.function == "ShowWindow" && c.hwnd == banner.Form().Handle();
+    return c.function == pf::ProgramCall::kShowWindow && c.hwnd == banner.Form().Handle();
   });
   ASSERT_NE(defaultText, calls.end());
   ASSERT_NE(shown, calls.end());
@@ -133,21 +133,21 @@ TEST_F(BannerTest, CreatedHandlerRunsBeforeTheWindowIsShown) {
 
 TEST_F(BannerTest, InputBoxHasTheFocusAndTabCyclesTheTabStops) {
   EXPECT_EQ(wm.GetFocus(), W().编辑框1.Handle());
-  wm.PressKey(pf::VK_TAB);
+  wm.Desktop().PressKey(pf::VK_TAB);
   banner.Pump();
   EXPECT_EQ(wm.GetFocus(), W().选择框1.Handle());
-  wm.PressKey(pf::VK_TAB);
+  wm.Desktop().PressKey(pf::VK_TAB);
   banner.Pump();
   EXPECT_EQ(wm.GetFocus(), W().编辑框1.Handle());
-  wm.PressKey(pf::VK_TAB, pf::MOD_SHIFT);
+  wm.Desktop().PressKey(pf::VK_TAB, pf::MOD_SHIFT);
   banner.Pump();
   EXPECT_EQ(wm.GetFocus(), W().选择框1.Handle());
 }
 
 TEST_F(BannerTest, SpaceOnTheCheckBoxClicksIt) {
-  wm.PressKey(pf::VK_TAB);
+  wm.Desktop().PressKey(pf::VK_TAB);
   banner.Pump();
-  wm.PressKey(pf::VK_SPACE);
+  wm.Desktop().PressKey(pf::VK_SPACE);
   banner.Pump();
   EXPECT_TRUE(W().选择框1.Checked());
   EXPECT_EQ(W().选择框1.Caption(), u"取消置顶");
@@ -155,11 +155,11 @@ TEST_F(BannerTest, SpaceOnTheCheckBoxClicksIt) {
 }
 
 TEST_F(BannerTest, FocusIsRememberedAcrossDeactivation) {
-  wm.PressKey(pf::VK_TAB);
+  wm.Desktop().PressKey(pf::VK_TAB);
   banner.Pump();
-  wm.DeactivateApp();
+  wm.Desktop().DeactivateApp();
   EXPECT_EQ(wm.GetFocus(), 0U);
-  wm.Activate(banner.Form().Handle());
+  wm.Desktop().Activate(banner.Form().Handle());
   banner.Pump();
   EXPECT_EQ(wm.GetFocus(), W().选择框1.Handle());
 }
@@ -182,23 +182,23 @@ TEST_F(BannerTest, EscWithoutModifiersClosesTheWindow) {
     pf::InMemoryWindowManager otherWm;
     Banner copy(otherWm);
     copy.Start();
-    otherWm.PressKey(pf::VK_ESCAPE, c.modifiers);
+    otherWm.Desktop().PressKey(pf::VK_ESCAPE, c.modifiers);
     copy.Pump();
     EXPECT_EQ(copy.Form().Exists(), !c.closes);
   }
 }
 
 TEST_F(BannerTest, EscFromTheCheckBoxClosesToo) {
-  wm.PressKey(pf::VK_TAB);
+  wm.Desktop().PressKey(pf::VK_TAB);
   banner.Pump();
-  wm.PressKey(pf::VK_ESCAPE);
+  wm.Desktop().PressKey(pf::VK_ESCAPE);
   banner.Pump();
   EXPECT_FALSE(banner.Form().Exists());
 }
 
 pf::Point ScreenPoint(pf::InMemoryWindowManager& wm, const toolkit::Control& control, int dx,
                       int dy) {
-  const pf::Rect rect = wm.WindowRectOf(control.Handle());
+  const pf::Rect rect = wm.Tree().WindowRectOf(control.Handle());
   return {rect.left + dx, rect.top + dy};
 }
 
@@ -209,7 +209,7 @@ TEST_F(BannerTest, PressOnLabelsStripOrBackgroundStartsAMove) {
     pf::Point point;
     bool moves;
   };
-  const pf::Rect windowRect = wm.WindowRectOf(window);
+  const pf::Rect windowRect = wm.Tree().WindowRectOf(window);
   const std::vector<Case> cases = {
       {"help line", ScreenPoint(wm, W().标签2, 5, 5), true},
       {"caption label", ScreenPoint(wm, W().标签3, 5, 5), true},
@@ -219,10 +219,10 @@ TEST_F(BannerTest, PressOnLabelsStripOrBackgroundStartsAMove) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int before = wm.MoveLoopCount(window);
-    wm.Click(c.point);
+    const int before = wm.Desktop().MoveLoopCount(window);
+    wm.Desktop().Click(c.point);
     banner.Pump();
-    EXPECT_EQ(wm.MoveLoopCount(window) > before, c.moves);
+    EXPECT_EQ(wm.Desktop().MoveLoopCount(window) > before, c.moves);
   }
   EXPECT_EQ(wm.GetFocus(), W().编辑框1.Handle());
 }
@@ -232,9 +232,9 @@ TEST_F(BannerTest, ThePointerIsTheArrowOverEveryControl) {
   for (const toolkit::Control* control :
        std::vector<const toolkit::Control*>{&W().编辑框1, &W().标签2, &W().图片框1}) {
     wm.SetCursor(0);
-    wm.Click(ScreenPoint(wm, *control, 5, 5));
+    wm.Desktop().Click(ScreenPoint(wm, *control, 5, 5));
     banner.Pump();
-    EXPECT_EQ(wm.CurrentCursor(), arrow);
+    EXPECT_EQ(wm.Queue().CurrentCursor(), arrow);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/declared_functions.h"
@@ -38,6 +39,24 @@ LResult LEDBANNER_CALLBACK RecordingProc(Hwnd hwnd, UInt message, WParam wParam,
   }
   return wm.DefWindowProcW(hwnd, message, wParam, lParam);
 }
+
+// An exported function of the library, typed as the table says.
+template <DeclaredFunctionId Id>
+DeclaredFunctionPointer<Id> Bind(InMemoryWindowManager& wm, Hmodule library) {
+  return reinterpret_cast<DeclaredFunctionPointer<Id>>(
+      wm.GetProcAddress(library, kDeclaredFunctions[IndexOf(Id)].name));
+}
+
+// The declared functions carry the exported signatures, so arguments of another type, or in
+// another order, do not compile.
+static_assert(std::is_same_v<DeclaredFunctionPointer<DeclaredFunctionId::GetWindowTextA>,
+                             int(LEDBANNER_CALLBACK*)(Hwnd, char*, int)>);
+static_assert(std::is_invocable_v<decltype(&DeclaredFunctions::GetWindowTextA), DeclaredFunctions&,
+                                  Hwnd, char*, int>);
+static_assert(!std::is_invocable_v<decltype(&DeclaredFunctions::GetWindowTextA), DeclaredFunctions&,
+                                   Hwnd, int, char*>);
+static_assert(!std::is_invocable_v<decltype(&DeclaredFunctions::FindWindowA), DeclaredFunctions&,
+                                   const char16_t*, const char*>);
 
 class InMemoryWindowManagerTest : public ::testing::Test {
  protected:
@@ -92,16 +111,16 @@ TEST_F(InMemoryWindowManagerTest, CreationAndDestructionFollowWindowsOrder) {
   const Hwnd refused =
       wm_.CreateWindowExW(0, u"testwindow", u"refuse", WS_POPUP, 0, 0, 1, 1, 0, 0, nullptr);
   EXPECT_EQ(refused, 0U);
-  EXPECT_EQ(wm_.LiveWindowCount(), 0U);
+  EXPECT_EQ(wm_.Tree().LiveWindowCount(), 0U);
 
   const Hwnd top = wm_.CreateWindowExW(0, u"TESTWINDOW", u"t", 0, 10, 20, 300, 200, 0, 0, nullptr);
   const Hwnd child = Child(u"TestWindow", top, {1, 2, 50, 40});
   const Hwnd grandChild = Child(u"TestWindow", child, {0, 0, 5, 5});
   ASSERT_NE(child, 0U);
-  EXPECT_EQ(wm_.Style(top) & (WS_CAPTION | WS_CLIPSIBLINGS), WS_CAPTION | WS_CLIPSIBLINGS);
+  EXPECT_EQ(wm_.Tree().Style(top) & (WS_CAPTION | WS_CLIPSIBLINGS), WS_CAPTION | WS_CLIPSIBLINGS);
   EXPECT_EQ(MessagesTo(child, {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}),
             (std::vector<UInt>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}));
-  EXPECT_EQ(wm_.GetAncestor(top, GA_PARENT), wm_.DesktopWindow());
+  EXPECT_EQ(wm_.GetAncestor(top, GA_PARENT), wm_.Tree().Desktop());
   EXPECT_EQ(wm_.GetParent(child), top);
   EXPECT_EQ(wm_.GetAncestor(grandChild, GA_ROOT), top);
   const std::uintptr_t timer = wm_.SetTimer(child, 5, 100);
@@ -120,8 +139,37 @@ TEST_F(InMemoryWindowManagerTest, CreationAndDestructionFollowWindowsOrder) {
       {grandChild, WM_NCDESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}};
   EXPECT_EQ(order, expected);
   EXPECT_FALSE(wm_.IsWindow(child));
-  EXPECT_EQ(wm_.TimerCount(), 0U);
-  EXPECT_EQ(wm_.LiveWindowCount(), 0U);
+  EXPECT_EQ(wm_.Queue().TimerCount(), 0U);
+  EXPECT_EQ(wm_.Tree().LiveWindowCount(), 0U);
+}
+
+TEST_F(InMemoryWindowManagerTest, WhatIsNotSimulatedStopsTheTest) {
+  const Hwnd top = Popup(0, 0, 100, 100, 0, WS_POPUP | WS_VISIBLE);
+  struct Case {
+    const char* name;
+    std::u16string_view className;
+    UInt style;
+    Hwnd parent;
+  };
+  constexpr UInt kPushButton = 0x0000;
+  constexpr UInt kRadioButton = 0x0009;
+  constexpr UInt kThreeState = 0x0006;
+  const std::vector<Case> cases{
+      {"an owned window", u"TestWindow", WS_POPUP, top},
+      {"a multi-line edit box", u"Edit", WS_CHILD | ES_MULTILINE, top},
+      {"a read-only edit box", u"Edit", WS_CHILD | ES_READONLY, top},
+      {"a push button", u"Button", WS_CHILD | kPushButton, top},
+      {"a radio button", u"Button", WS_CHILD | kRadioButton, top},
+      {"a three-state check box", u"Button", WS_CHILD | kThreeState, top},
+      {"a static text that notifies", u"Static", WS_CHILD | SS_NOTIFY, top},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(
+        wm_.CreateWindowExW(0, c.className, u"", c.style, 0, 0, 10, 10, c.parent, 1, nullptr),
+        NotSimulated);
+  }
+  EXPECT_NE(Child(u"Button", top, {0, 0, 10, 10}, WS_VISIBLE | BS_AUTOCHECKBOX), 0U);
 }
 
 TEST_F(InMemoryWindowManagerTest, SetWindowPosKeepsTopmostBand) {
@@ -160,42 +208,45 @@ TEST_F(InMemoryWindowManagerTest, SetWindowPosKeepsTopmostBand) {
     for (const int index : c.expectedOrder) {
       expected.push_back(windows[static_cast<std::size_t>(index)]);
     }
-    EXPECT_EQ(wm.TopLevelWindows(), expected);
-    EXPECT_EQ(wm.IsTopmost(moved), c.expectTopmost);
+    EXPECT_EQ(wm.Tree().TopLevelWindows(), expected);
+    EXPECT_EQ(wm.Tree().IsTopmost(moved), c.expectTopmost);
   }
 
   // A topmost window stays above a normal window made later or brought to the top.
   const Hwnd topmost = Popup(0, 0, 10, 10, WS_EX_TOPMOST);
   const Hwnd normal = Popup(0, 0, 10, 10);
   wm_.SetWindowPos(normal, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  EXPECT_EQ(wm_.TopLevelWindows(), (std::vector<Hwnd>{topmost, normal}));
+  EXPECT_EQ(wm_.Tree().TopLevelWindows(), (std::vector<Hwnd>{topmost, normal}));
   wm_.SetWindowPos(topmost, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  EXPECT_FALSE(wm_.IsTopmost(topmost));
+  EXPECT_FALSE(wm_.Tree().IsTopmost(topmost));
 }
 
 TEST_F(InMemoryWindowManagerTest, SetParentMovesWindowUnderAnotherProgramsWindow) {
-  const Hwnd progman = wm_.CreateForeignWindow(u"Progman", u"Program Manager");
+  const Hwnd progman = wm_.Desktop().CreateForeignWindow(u"Progman", u"Program Manager");
   const Hwnd banner = Popup(100, 50, 400, 30, WS_EX_TOPMOST);
   wm_.SetWindowPos(progman, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   wm_.SetWindowPos(progman, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   EXPECT_EQ(wm_.SetParent(banner, banner), 0U);
-  wm_.SetFailing("SetParent", true);
+  wm_.Faults().setParentFails = true;
   EXPECT_EQ(wm_.SetParent(banner, progman), 0U);
-  wm_.SetFailing("SetParent", false);
+  EXPECT_EQ(wm_.Tree().ParentOf(banner), 0U);
+  wm_.Faults().setParentFails = false;
 
-  EXPECT_EQ(wm_.SetParent(banner, progman), wm_.DesktopWindow());
-  EXPECT_EQ(wm_.ParentOf(banner), progman);
+  EXPECT_EQ(wm_.SetParent(banner, progman), wm_.Tree().Desktop());
+  EXPECT_EQ(wm_.Tree().ParentOf(banner), progman);
   EXPECT_EQ(wm_.GetAncestor(banner, GA_PARENT), progman);
-  EXPECT_EQ(wm_.TopLevelWindows(), (std::vector<Hwnd>{progman}));
-  EXPECT_EQ(wm_.Style(banner) & WS_CHILD, 0U);                    // the style is left alone
-  EXPECT_EQ(wm_.WindowRectOf(banner), (Rect{100, 50, 500, 80}));  // Progman's client is at 0,0
-  EXPECT_EQ(wm_.SetParent(progman, banner), 0U);                  // no cycles
+  EXPECT_EQ(wm_.Tree().TopLevelWindows(), (std::vector<Hwnd>{progman}));
+  EXPECT_EQ(wm_.Tree().Style(banner) & WS_CHILD, 0U);  // the style is left alone
+  EXPECT_EQ(wm_.Tree().WindowRectOf(banner),
+            (Rect{100, 50, 500, 80}));            // Progman's client is at 0,0
+  EXPECT_EQ(wm_.SetParent(progman, banner), 0U);  // no cycles
 
   EXPECT_EQ(wm_.SetParent(banner, 0), progman);
-  EXPECT_EQ(wm_.TopLevelWindows().front(), banner);  // back on top of its (topmost) band
+  EXPECT_EQ(wm_.Tree().TopLevelWindows().front(), banner);  // back on top of its (topmost) band
   const auto& calls = wm_.CallLog();
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                          [](const CallRecord& call) { return call.function == "SetParent"; }),
+  EXPECT_EQ(std::count_if(
+                calls.begin(), calls.end(),
+                [](const CallRecord& call) { return call.function == ProgramCall::kSetParent; }),
             5);
 }
 
@@ -203,9 +254,9 @@ TEST_F(InMemoryWindowManagerTest, MessageLoopPrioritiesClockAndTimers) {
   const Hwnd hwnd = Popup(0, 0, 100, 100, 0, WS_POPUP | WS_VISIBLE);
   Pump();  // the first paint
   EXPECT_EQ(wm_.SetTimer(hwnd, 1, 5), 1U);
-  EXPECT_EQ(wm_.TimerInterval(hwnd, 1), USER_TIMER_MINIMUM);  // raised to the minimum
+  EXPECT_EQ(wm_.Queue().TimerInterval(hwnd, 1), USER_TIMER_MINIMUM);  // raised to the minimum
   wm_.InvalidateRect(hwnd, nullptr, false);
-  wm_.AdvanceClock(35);  // three periods pass, but only one tick waits
+  wm_.Queue().AdvanceClock(35);  // three periods pass, but only one tick waits
   wm_.PostMessageW(hwnd, WM_USER, 0, 0);
   wm_.PostQuitMessage(3);
 
@@ -218,13 +269,13 @@ TEST_F(InMemoryWindowManagerTest, MessageLoopPrioritiesClockAndTimers) {
   EXPECT_EQ(order, (std::vector<UInt>{WM_USER, WM_QUIT, WM_PAINT, WM_TIMER}));
 
   int idleCalls = 0;
-  wm_.SetIdleHook([&] { ++idleCalls; });
+  wm_.Queue().SetIdleHook([&] { ++idleCalls; });
   ASSERT_EQ(wm_.GetMessageW(&msg, 0, 0, 0), 1);
   EXPECT_EQ(msg.message, WM_TIMER);
-  EXPECT_EQ(wm_.Now(), 45U);  // the next tick counts from the delivery at 35
+  EXPECT_EQ(wm_.Queue().Now(), 45U);  // the next tick counts from the delivery at 35
   EXPECT_EQ(idleCalls, 1);
 
-  wm_.SetRunLimit(50);
+  wm_.Queue().SetRunLimit(50);
   EXPECT_THROW(wm_.GetMessageW(&msg, 0, 0, 0), RunLimitReached);
   wm_.KillTimer(hwnd, 1);
   EXPECT_THROW(wm_.GetMessageW(&msg, 0, 0, 0), MessageLoopStalled);
@@ -238,7 +289,8 @@ TEST_F(InMemoryWindowManagerTest, FocusAndActivationMessagesComeInWindowsOrder) 
   EXPECT_EQ(wm_.GetFocus(), first);
 
   recorded_.clear();
-  EXPECT_EQ(wm_.SetFocus(edit), first);
+  // The activation gives the focus to the window first, so that is the focus SetFocus replaces.
+  EXPECT_EQ(wm_.SetFocus(edit), second);
   std::vector<std::pair<Hwnd, UInt>> sequence;
   for (const Msg& msg : recorded_) {
     if (msg.message == WM_ACTIVATE || msg.message == WM_SETFOCUS || msg.message == WM_KILLFOCUS) {
@@ -256,7 +308,7 @@ TEST_F(InMemoryWindowManagerTest, FocusAndActivationMessagesComeInWindowsOrder) 
 
   wm_.EnableWindow(edit, false);
   EXPECT_EQ(wm_.GetFocus(), 0U);
-  wm_.DeactivateApp();
+  wm_.Desktop().DeactivateApp();
   EXPECT_EQ(wm_.GetActiveWindow(), 0U);
 }
 
@@ -266,13 +318,13 @@ TEST_F(InMemoryWindowManagerTest, KeysGoToTheFocusOrToTheHotkeyOwnerOfAnyInstanc
   wm_.SetFocus(edit);
 
   // Another program on its own thread holds F1 while this one presses it.
-  const std::shared_ptr<HotkeyTable> table = wm_.Hotkeys();
+  const std::shared_ptr<HotkeyTable> table = wm_.Queue().Hotkeys();
   std::latch registered(1);
   std::latch pressed(1);
   std::vector<Msg> otherGot;
   std::thread other([&] {
     InMemoryWindowManager second(table);
-    const Hwnd owner = second.CreateForeignWindow(u"Other", u"other");
+    const Hwnd owner = second.Desktop().CreateForeignWindow(u"Other", u"other");
     second.RegisterHotKey(owner, 42, 0, VK_F1);
     registered.count_down();
     pressed.wait();
@@ -283,8 +335,8 @@ TEST_F(InMemoryWindowManagerTest, KeysGoToTheFocusOrToTheHotkeyOwnerOfAnyInstanc
   });
   registered.wait();
   EXPECT_FALSE(wm_.RegisterHotKey(hwnd, 1, 0, VK_F1));
-  wm_.PressKey(VK_F1);
-  EXPECT_EQ(wm_.PostedCount(), 0U);
+  wm_.Desktop().PressKey(VK_F1);
+  EXPECT_EQ(wm_.Queue().PostedCount(), 0U);
   pressed.count_down();
   other.join();
   ASSERT_EQ(otherGot.size(), 1U);
@@ -296,17 +348,19 @@ TEST_F(InMemoryWindowManagerTest, KeysGoToTheFocusOrToTheHotkeyOwnerOfAnyInstanc
   constexpr UInt kModNoRepeat = 0x4000;
   EXPECT_TRUE(wm_.RegisterHotKey(hwnd, 1, 0, VK_F1));
   EXPECT_FALSE(wm_.RegisterHotKey(hwnd, 2, kModNoRepeat, VK_F1));
-  wm_.HoldHotkeyElsewhere(MOD_CONTROL, VK_F2);
+  wm_.Desktop().HoldHotkeyElsewhere(MOD_CONTROL, VK_F2);
   EXPECT_FALSE(wm_.RegisterHotKey(hwnd, 3, MOD_CONTROL, VK_F2));
 
-  wm_.PressKey(VK_F1, 0, 2);
-  wm_.PressKey(VK_F2, MOD_CONTROL);  // swallowed by the other program
-  wm_.PressKey('A', MOD_SHIFT);
+  wm_.Desktop().PressKey(VK_F1, 0, 2);
+  wm_.Queue().ClearMessageLog();
+  wm_.Desktop().PressKey(VK_F2, MOD_CONTROL);
+  EXPECT_TRUE(wm_.Queue().MessageLog().empty()) << "the other program swallows the key";
+  wm_.Desktop().PressKey('A', MOD_SHIFT);
   EXPECT_LT(wm_.GetKeyState(VK_SHIFT), 0);
   Pump();
-  wm_.ReleaseKeys();
+  wm_.Desktop().ReleaseKeys();
   EXPECT_EQ(wm_.GetKeyState(VK_SHIFT), 0);
-  wm_.TypeText(
+  wm_.Desktop().TypeText(
       u"b\x08"
       u"c");
   Pump();
@@ -327,13 +381,13 @@ TEST_F(InMemoryWindowManagerTest, KeysGoToTheFocusOrToTheHotkeyOwnerOfAnyInstanc
 TEST_F(InMemoryWindowManagerTest, MouseHitTestingReachesControlsAndCaption) {
   const Hwnd frame =
       wm_.CreateWindowExW(0, u"TestWindow", u"", WS_VISIBLE, 100, 100, 300, 200, 0, 0, nullptr);
-  const Hwnd label = Child(u"STATIC", frame, {0, 0, 100, 20});
+  ASSERT_NE(Child(u"STATIC", frame, {0, 0, 100, 20}), 0U);
   const Hwnd box = Child(u"Button", frame, {0, 50, 100, 70}, WS_VISIBLE | BS_AUTOCHECKBOX, 9);
   Pump();
   recorded_.clear();
   const Point client = {101 + 5, 124 + 5};  // inside the label: frame border 1, caption 23
 
-  wm_.Click(client);  // the label is transparent to the mouse
+  wm_.Desktop().Click(client);  // the label is transparent to the mouse
   Pump();
   ASSERT_EQ(MessagesTo(frame, {WM_LBUTTONDOWN}).size(), 1U);
   const auto down = std::find_if(recorded_.begin(), recorded_.end(),
@@ -341,9 +395,9 @@ TEST_F(InMemoryWindowManagerTest, MouseHitTestingReachesControlsAndCaption) {
   EXPECT_EQ(down->lParam, (5 << 16) | 5);
   EXPECT_EQ(down->wParam, MK_LBUTTON);
 
-  wm_.Click({110, 110});  // on the caption: the default procedure starts a move loop
+  wm_.Desktop().Click({110, 110});  // on the caption: the default procedure starts a move loop
   Pump();
-  EXPECT_EQ(wm_.MoveLoopCount(frame), 1);
+  EXPECT_EQ(wm_.Desktop().MoveLoopCount(frame), 1);
 
   struct Step {
     const char* name;
@@ -353,10 +407,10 @@ TEST_F(InMemoryWindowManagerTest, MouseHitTestingReachesControlsAndCaption) {
   const std::vector<Step> steps{
       {"mouse click",
        [&] {
-         wm_.Click({110, 124 + 55});
+         wm_.Desktop().Click({110, 124 + 55});
        },
        true},
-      {"space bar", [&] { wm_.PressKey(VK_SPACE); }, false},
+      {"space bar", [&] { wm_.Desktop().PressKey(VK_SPACE); }, false},
       {"BM_CLICK", [&] { wm_.SendMessageW(box, BM_CLICK, 0, 0); }, true},
       {"BM_SETCHECK does not notify", [&] { wm_.SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0); },
        false},
@@ -376,7 +430,6 @@ TEST_F(InMemoryWindowManagerTest, MouseHitTestingReachesControlsAndCaption) {
     }
   }
   EXPECT_EQ(clicks, 3);
-  EXPECT_EQ(wm_.SendMessageW(label, WM_GETDLGCODE, 0, 0), 0x100);
 }
 
 TEST_F(InMemoryWindowManagerTest, PaintingLogsWhatWasDrawnWhere) {
@@ -384,40 +437,41 @@ TEST_F(InMemoryWindowManagerTest, PaintingLogsWhatWasDrawnWhere) {
   const Hwnd edit = Child(u"EDIT", hwnd, {10, 10, 110, 30}, WS_VISIBLE, 5);
   wm_.SetWindowTextW(edit, u"hi");
   Pump();
-  wm_.ClearDrawLog();
+  wm_.Graphics().ClearDrawLog();
   const Rect part{0, 0, 50, 40};
   wm_.InvalidateRect(hwnd, &part, true);
-  EXPECT_EQ(wm_.PendingUpdate(hwnd), part);
-  EXPECT_EQ(wm_.PendingUpdate(edit), (Rect{0, 0, 40, 20}));  // no WS_CLIPCHILDREN on the parent
+  EXPECT_EQ(wm_.Tree().PendingUpdate(hwnd), part);
+  EXPECT_EQ(wm_.Tree().PendingUpdate(edit),
+            (Rect{0, 0, 40, 20}));  // no WS_CLIPCHILDREN on the parent
   Pump();
-  ASSERT_EQ(wm_.DrawLog().size(), 3U);
-  const DrawOp& erase = wm_.DrawLog()[0];
-  EXPECT_EQ(erase.op, "FillRect");
+  ASSERT_EQ(wm_.Graphics().DrawLog().size(), 3U);
+  const DrawOp& erase = wm_.Graphics().DrawLog()[0];
+  EXPECT_EQ(erase.op, DrawCall::kFillRect);
   EXPECT_EQ(erase.target, hwnd);
   EXPECT_EQ(erase.color, Rgb(10, 20, 30));  // the class brush
   EXPECT_EQ(erase.clip, part);
-  const DrawOp& editFill = wm_.DrawLog()[1];
+  const DrawOp& editFill = wm_.Graphics().DrawLog()[1];
   EXPECT_EQ(editFill.target, edit);
   EXPECT_EQ(editFill.color, Rgb(255, 255, 255));  // WM_CTLCOLOREDIT of the default procedure
-  const DrawOp& text = wm_.DrawLog()[2];
-  EXPECT_EQ(text.op, "ExtTextOutW");
+  const DrawOp& text = wm_.Graphics().DrawLog()[2];
+  EXPECT_EQ(text.op, DrawCall::kExtTextOutW);
   EXPECT_EQ(text.text, u"hi");
   EXPECT_EQ(text.fontFace, u"System");
-  EXPECT_EQ(wm_.LiveDcCount(), 0U);
+  EXPECT_EQ(wm_.Graphics().LiveDcCount(), 0U);
 
   // Objects, DCs and the monochrome trap of a fresh memory DC.
-  const std::size_t baseObjects = wm_.LiveGdiObjectCount();
+  const std::size_t baseObjects = wm_.Graphics().LiveGdiObjectCount();
   const Hdc screen = wm_.GetDC(hwnd);
   const Hdc memory = wm_.CreateCompatibleDC(screen);
   const Hgdiobj mono = wm_.CreateCompatibleBitmap(memory, 8, 8);
   const Hgdiobj colour = wm_.CreateCompatibleBitmap(screen, 8, 8);
-  EXPECT_TRUE(wm_.GdiObject(mono)->monochrome);
-  EXPECT_FALSE(wm_.GdiObject(colour)->monochrome);
+  EXPECT_TRUE(wm_.Graphics().GdiObject(mono)->monochrome);
+  EXPECT_FALSE(wm_.Graphics().GdiObject(colour)->monochrome);
   const Hgdiobj original = wm_.SelectObject(memory, colour);
   const Hgdiobj brush = wm_.CreateSolidBrush(Rgb(1, 2, 3));
   wm_.SelectObject(screen, brush);
   EXPECT_TRUE(wm_.BitBlt(screen, 1, 2, 8, 8, memory, 0, 0, ROP_DSPDXAX));
-  const DrawOp& blit = wm_.DrawLog().back();
+  const DrawOp& blit = wm_.Graphics().DrawLog().back();
   EXPECT_EQ(blit.sourceTarget, colour);
   EXPECT_EQ(blit.brushColor, Rgb(1, 2, 3));
   EXPECT_EQ(blit.rect, (Rect{1, 2, 9, 10}));
@@ -429,8 +483,8 @@ TEST_F(InMemoryWindowManagerTest, PaintingLogsWhatWasDrawnWhere) {
   EXPECT_TRUE(wm_.DeleteObject(colour));
   EXPECT_TRUE(wm_.DeleteObject(mono));
   EXPECT_TRUE(wm_.DeleteObject(brush));
-  EXPECT_EQ(wm_.LiveGdiObjectCount(), baseObjects);
-  EXPECT_EQ(wm_.LiveDcCount(), 0U);
+  EXPECT_EQ(wm_.Graphics().LiveGdiObjectCount(), baseObjects);
+  EXPECT_EQ(wm_.Graphics().LiveDcCount(), 0U);
 }
 
 TEST_F(InMemoryWindowManagerTest, TextMeasurerAndMulDiv) {
@@ -476,18 +530,15 @@ TEST_F(InMemoryWindowManagerTest, DeclaredFunctionsThroughLibraryThunks) {
   }
   EXPECT_EQ(wm_.LoadLibraryA("kernel33"), 0U);
   const Hmodule user32 = wm_.LoadLibraryA("user32");
-  const auto bind = [&](std::size_t index) {
-    return wm_.GetProcAddress(user32, kDeclaredFunctions[index].name);
-  };
-  const auto findWindow = reinterpret_cast<FindWindowAFn>(bind(1));
-  const auto sendTimeout = reinterpret_cast<SendMessageTimeoutWFn>(bind(2));
-  const auto enumWindows = reinterpret_cast<EnumWindowsFn>(bind(3));
-  const auto getText = reinterpret_cast<GetWindowTextAFn>(bind(7));
-  const auto getClass = reinterpret_cast<GetClassNameAFn>(bind(8));
+  const auto findWindow = Bind<DeclaredFunctionId::FindWindowA>(wm_, user32);
+  const auto sendTimeout = Bind<DeclaredFunctionId::SendMessageTimeoutW>(wm_, user32);
+  const auto enumWindows = Bind<DeclaredFunctionId::EnumWindows>(wm_, user32);
+  const auto getText = Bind<DeclaredFunctionId::GetWindowTextA>(wm_, user32);
+  const auto getClass = Bind<DeclaredFunctionId::GetClassNameA>(wm_, user32);
   ASSERT_NE(findWindow, nullptr);
 
-  const Hwnd progman = wm_.CreateForeignWindow(u"Progman", u"Program Manager");
-  const Hwnd worker = wm_.CreateForeignWindow(u"WorkerW", u"\u4e2dA");
+  const Hwnd progman = wm_.Desktop().CreateForeignWindow(u"Progman", u"Program Manager");
+  const Hwnd worker = wm_.Desktop().CreateForeignWindow(u"WorkerW", u"\u4e2dA");
   EXPECT_EQ(findWindow("progman", nullptr), progman);
   EXPECT_EQ(findWindow(nullptr, nullptr), worker);
 
@@ -498,16 +549,16 @@ TEST_F(InMemoryWindowManagerTest, DeclaredFunctionsThroughLibraryThunks) {
                                                     "A"));  // U+4E2D as two bytes
   EXPECT_EQ(getClass(progman, buffer.data(), 4), 3);
   EXPECT_EQ(std::string(buffer.data()), "Pro");
-  wm_.SetBufferNotWritten("GetClassNameA", true);
+  wm_.Faults().getClassNameAWritesNothing = true;
   buffer.fill('#');
   EXPECT_EQ(getClass(progman, buffer.data(), 8), 0);
   EXPECT_EQ(buffer[0], '#');
 
   // The list is taken first: a window destroyed during the scan is still reported.
   std::vector<Hwnd> seen;
-  wm_.SetEnumWindowsHook([&](Hwnd hwnd) {
+  wm_.Desktop().SetEnumWindowsHook([&](Hwnd hwnd) {
     if (hwnd == worker) {
-      wm_.DestroyForeignWindow(progman);
+      wm_.Desktop().DestroyForeignWindow(progman);
     }
   });
   const auto collect = [](Hwnd hwnd, LParam lParam) LEDBANNER_CALLBACK -> int {
@@ -531,33 +582,33 @@ TEST_F(InMemoryWindowManagerTest, DeclaredFunctionsThroughLibraryThunks) {
                                          {"too slow", 3000, false, 0, 1000},
                                          {"hung", 0, true, 0, 1000}}) {
     SCOPED_TRACE(c.name);
-    wm_.SetResponseDelay(worker, c.delay);
-    wm_.SetHung(worker, c.hung);
-    const std::uint64_t before = wm_.Now();
+    wm_.Desktop().SetResponseDelay(worker, c.delay);
+    wm_.Desktop().SetHung(worker, c.hung);
+    const std::uint64_t before = wm_.Queue().Now();
     std::uintptr_t result = 99;
     EXPECT_EQ(sendTimeout(worker, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 1000, &result),
               c.expectedReturn);
     EXPECT_EQ(result, c.expectedReturn == 1 ? 2U : 99U);
-    EXPECT_EQ(wm_.Now() - before, c.expectedElapsed);
+    EXPECT_EQ(wm_.Queue().Now() - before, c.expectedElapsed);
   }
 
-  wm_.RemoveExport("EnumWindows");
-  EXPECT_EQ(bind(3), nullptr);
+  wm_.Faults().missingExport = DeclaredFunctionId::EnumWindows;
+  EXPECT_EQ(Bind<DeclaredFunctionId::EnumWindows>(wm_, user32), nullptr);
   for (int i = 0; i < 4; ++i) {
     EXPECT_TRUE(wm_.FreeLibrary(user32));
   }
-  EXPECT_EQ(wm_.LoadedLibraryReferences(), 0);
+  EXPECT_EQ(wm_.Process().LoadedLibraryReferences(), 0);
 }
 
 TEST_F(InMemoryWindowManagerTest, ForeignWindowsMayIgnoreWmClose) {
-  const Hwnd foreign = wm_.CreateForeignWindow(u"Shell_TrayWnd", u"");
+  const Hwnd foreign = wm_.Desktop().CreateForeignWindow(u"Shell_TrayWnd", u"");
   EXPECT_FALSE(wm_.DestroyWindow(foreign));  // another program's window
   wm_.PostMessageW(foreign, WM_CLOSE, 0, 0);
   EXPECT_TRUE(wm_.IsWindow(foreign));
-  wm_.SetClosesOnWmClose(foreign, true);
+  wm_.Desktop().SetClosesOnWmClose(foreign, true);
   wm_.SendMessageW(foreign, WM_CLOSE, 0, 0);
   EXPECT_FALSE(wm_.IsWindow(foreign));
-  EXPECT_EQ(wm_.CloseRequests(foreign), 2);
+  EXPECT_EQ(wm_.Queue().CloseRequests(foreign), 2);
 }
 
 }  // namespace

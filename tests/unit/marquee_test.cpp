@@ -87,7 +87,7 @@ TEST(ScrollerWidthDpi, ShrinksPerByteAtHigherResolutions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dpi);
     pf::InMemoryWindowManager wm;
-    wm.SetDpi(c.dpi);
+    wm.Graphics().SetDpi(c.dpi);
     Banner banner(wm);
     banner.Start();
     banner.Window().编辑框1.SetText(c.text);
@@ -97,18 +97,18 @@ TEST(ScrollerWidthDpi, ShrinksPerByteAtHigherResolutions) {
 
 TEST_F(ScrollerWidth, TypingAppendsThirtyTwoPixelsPerAsciiByte) {
   W().编辑框1.SetText(u"");
-  wm.TypeText(u"ab");
+  wm.Desktop().TypeText(u"ab");
   banner.Pump();
   EXPECT_EQ(W().编辑框2.Text(), u"ab");
   EXPECT_EQ(W().编辑框2.Width(), 64);
-  wm.TypeText(u"原");
+  wm.Desktop().TypeText(u"原");
   banner.Pump();
   EXPECT_EQ(W().编辑框2.Width(), 128);  // 4 bytes
 }
 
 TEST_F(ScrollerWidth, AHugePasteStopsAtTheLimit) {
   const std::u16string huge = Repeat(u"原创abc", 150000);  // about 1 MB
-  wm.ReplaceEditText(W().编辑框1.Handle(), huge);
+  wm.Desktop().Paste(W().编辑框1.Handle(), huge);
   banner.Pump();
   EXPECT_EQ(W().编辑框2.Text().size(), huge.size());
   EXPECT_EQ(W().编辑框2.Width(), 32627);
@@ -164,7 +164,7 @@ TEST_F(Scrolling, TheWrapTargetIsTheStripsWidthAtThatMoment) {
 TEST_F(Scrolling, TypingWhileItScrollsKeepsThePosition) {
   banner.Ticks(20);
   ASSERT_EQ(W().编辑框2.Left(), 360);
-  wm.TypeText(u"!");
+  wm.Desktop().TypeText(u"!");
   banner.Pump();
   EXPECT_EQ(W().编辑框2.Left(), 360);
   EXPECT_EQ(W().编辑框2.Width(), 385);  // 12 bytes
@@ -189,7 +189,7 @@ TEST_F(Scrolling, AScrollerAtTheWidthLimitStillWraps) {
 }
 
 TEST_F(Scrolling, MissedTicksAreDroppedNotMadeUp) {
-  wm.AdvanceClock(1000);  // the thread was busy for a second
+  wm.Queue().AdvanceClock(1000);  // the thread was busy for a second
   banner.Pump();
   EXPECT_EQ(W().编辑框2.Left(), 436);
 }
@@ -202,9 +202,9 @@ class StripPainting : public BannerTest {
   // The drawing calls of the frames painted during one tick.
   std::vector<pf::DrawOp> TickAndRecord() {
     banner.Ticks(5);  // settle the first frames
-    wm.ClearDrawLog();
+    wm.Graphics().ClearDrawLog();
     banner.Ticks(1);
-    return wm.DrawLog();
+    return wm.Graphics().DrawLog();
   }
   pf::Hwnd strip() const { return W().图片框1.Handle(); }
 };
@@ -219,7 +219,7 @@ TEST_F(StripPainting, EveryFrameReachesTheScreenWholeInOneCopy) {
   }
   // Nothing but one copy from the off-screen frame touches the screen, inside the strip.
   ASSERT_EQ(onScreen.size(), 1U);
-  EXPECT_EQ(onScreen[0]->op, "BitBlt");
+  EXPECT_EQ(onScreen[0]->op, pf::DrawCall::kBitBlt);
   EXPECT_EQ(onScreen[0]->target, strip());
   EXPECT_EQ(onScreen[0]->rop, pf::SRCCOPY);
   EXPECT_FALSE(onScreen[0]->sourceIsWindow);
@@ -227,13 +227,14 @@ TEST_F(StripPainting, EveryFrameReachesTheScreenWholeInOneCopy) {
 
 TEST_F(StripPainting, DotsAreLaidOverTheTextInEveryFrame) {
   const std::vector<pf::DrawOp> ops = TickAndRecord();
-  const auto text = std::find_if(ops.begin(), ops.end(),
-                                 [](const pf::DrawOp& op) { return op.op == "ExtTextOutW"; });
+  const auto text = std::find_if(ops.begin(), ops.end(), [](const pf::DrawOp& op) {
+    return op.op == pf::DrawCall::kExtTextOutW;
+  });
   const auto dots = std::find_if(ops.begin(), ops.end(), [](const pf::DrawOp& op) {
-    return op.op == "BitBlt" && op.rop == pf::ROP_DSPDXAX;
+    return op.op == pf::DrawCall::kBitBlt && op.rop == pf::ROP_DSPDXAX;
   });
   const auto copy = std::find_if(ops.begin(), ops.end(), [](const pf::DrawOp& op) {
-    return op.op == "BitBlt" && op.rop == pf::SRCCOPY;
+    return op.op == pf::DrawCall::kBitBlt && op.rop == pf::SRCCOPY;
   });
   ASSERT_NE(text, ops.end());
   ASSERT_NE(dots, ops.end());
@@ -251,18 +252,18 @@ TEST_F(StripPainting, DotsAreLaidOverTheTextInEveryFrame) {
 
 TEST_F(StripPainting, TheDotMaskIsMadeOnce) {
   banner.Ticks(3);
-  wm.ClearDrawLog();
+  wm.Graphics().ClearDrawLog();
   banner.Ticks(50);
   // The mask is the dots' glyphs drawn once, in the dots' font, into a bitmap of its own; after
   // that every frame lays that same bitmap over the text and draws no dot as text.
-  const std::int32_t dotFontHeight = wm.GdiObject(W().透明标签1.Font())->font.height;
+  const std::int32_t dotFontHeight = wm.Graphics().GdiObject(W().透明标签1.Font())->font.height;
   std::set<std::uintptr_t> masks;
-  for (const pf::DrawOp& op : wm.DrawLog()) {
-    if (op.op == "BitBlt" && op.rop == pf::ROP_DSPDXAX) {
+  for (const pf::DrawOp& op : wm.Graphics().DrawLog()) {
+    if (op.op == pf::DrawCall::kBitBlt && op.rop == pf::ROP_DSPDXAX) {
       masks.insert(op.sourceTarget);
     }
-    if (op.op == "ExtTextOutW" || op.op == "DrawTextW") {
-      EXPECT_NE(op.fontHeight, dotFontHeight) << op.op << ": the dots were drawn again";
+    if (op.op == pf::DrawCall::kExtTextOutW || op.op == pf::DrawCall::kDrawTextW) {
+      EXPECT_NE(op.fontHeight, dotFontHeight) << "the dots were drawn again";
     }
   }
   EXPECT_EQ(masks.size(), 1U);
@@ -273,7 +274,7 @@ TEST_F(StripPainting, ATickOfAHugeTextDrawsOnlyWhatIsInView) {
   const std::vector<pf::DrawOp> ops = TickAndRecord();
   std::size_t drawn = 0;
   for (const pf::DrawOp& op : ops) {
-    if (op.op == "ExtTextOutW") {
+    if (op.op == pf::DrawCall::kExtTextOutW) {
       drawn += op.text.size();
     }
   }
@@ -312,13 +313,13 @@ TEST(TickCost, ATickAsksTheSameOfTheSystemForAnyTextAndMakesNothing) {
 
 TEST_F(StripPainting, LeavesNoGdiObjectsBehindPerFrame) {
   banner.Ticks(5);
-  const std::size_t objects = wm.LiveGdiObjectCount();
-  const std::size_t dcs = wm.LiveDcCount();
+  const std::size_t objects = wm.Graphics().LiveGdiObjectCount();
+  const std::size_t dcs = wm.Graphics().LiveDcCount();
   banner.Ticks(200);
   W().编辑框1.SetText(u"again");
   banner.Ticks(200);
-  EXPECT_EQ(wm.LiveGdiObjectCount(), objects);
-  EXPECT_EQ(wm.LiveDcCount(), dcs);
+  EXPECT_EQ(wm.Graphics().LiveGdiObjectCount(), objects);
+  EXPECT_EQ(wm.Graphics().LiveDcCount(), dcs);
 }
 
 }  // namespace

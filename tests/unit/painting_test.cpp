@@ -73,7 +73,7 @@ const toolkit::WindowDescription kWindow{.className = u"Test.Window",
 
 // The drawing of one operation, without the device context it went to.
 struct Drawn {
-  std::string op;
+  pf::DrawCall op = pf::DrawCall::kFillRect;
   pf::Rect rect;
   std::optional<pf::Rect> optionRect;
   pf::UInt flags = 0;
@@ -86,10 +86,10 @@ struct Drawn {
   pf::ColorRef brushColor = 0;
   friend bool operator==(const Drawn&, const Drawn&) = default;
   friend void PrintTo(const Drawn& d, std::ostream* out) {
-    *out << d.op << " (" << d.rect.left << "," << d.rect.top << ")-(" << d.rect.right << ","
-         << d.rect.bottom << ") flags " << d.flags << " colour " << d.color << " mode " << d.bkMode
-         << " font " << d.fontHeight << " text " << d.text.size() << " rop " << d.rop << " brush "
-         << d.brushColor;
+    *out << static_cast<int>(d.op) << " (" << d.rect.left << "," << d.rect.top << ")-("
+         << d.rect.right << "," << d.rect.bottom << ") flags " << d.flags << " colour " << d.color
+         << " mode " << d.bkMode << " font " << d.fontHeight << " text " << d.text.size() << " rop "
+         << d.rop << " brush " << d.brushColor;
   }
 };
 
@@ -108,10 +108,10 @@ std::vector<Drawn> Drawing(const std::vector<pf::DrawOp>& ops, int dx = 0, int d
       d.optionRect = Offset(*d.optionRect, dx, dy);
     }
     // Only a raster operation draws with the selected brush, only text with the mode.
-    if (op.op != "BitBlt") {
+    if (op.op != pf::DrawCall::kBitBlt) {
       d.brushColor = 0;
     }
-    if (op.op != "DrawTextW" && op.op != "ExtTextOutW") {
+    if (op.op != pf::DrawCall::kDrawTextW && op.op != pf::DrawCall::kExtTextOutW) {
       d.bkMode = 0;
     }
     drawn.push_back(std::move(d));
@@ -138,10 +138,10 @@ class Painting : public ::testing::Test {
     const pf::Hdc dc = wm.CreateCompatibleDC(0);
     const pf::Hgdiobj bitmap = wm.CreateCompatibleBitmap(dc, rect.Width(), rect.Height());
     const pf::Hgdiobj original = wm.SelectObject(dc, bitmap);
-    wm.ClearDrawLog();
+    wm.Graphics().ClearDrawLog();
     wm.SendMessageW(control.Handle(), pf::WM_PRINTCLIENT, static_cast<pf::WParam>(dc),
                     kPrintClient);
-    std::vector<pf::DrawOp> ops = wm.DrawLog();
+    std::vector<pf::DrawOp> ops = wm.Graphics().DrawLog();
     wm.SelectObject(dc, original);
     wm.DeleteObject(bitmap);
     wm.DeleteDC(dc);
@@ -149,10 +149,10 @@ class Painting : public ::testing::Test {
   }
   // What the control draws for a WM_PAINT of its whole client area.
   std::vector<pf::DrawOp> Repaint(const toolkit::Control& control) {
-    wm.ClearDrawLog();
+    wm.Graphics().ClearDrawLog();
     wm.InvalidateRect(control.Handle(), nullptr, true);
     wm.UpdateWindow(control.Handle());
-    return wm.DrawLog();
+    return wm.Graphics().DrawLog();
   }
   toolkit::Control& Named(std::u16string_view name) { return form.Find(name); }
 
@@ -167,9 +167,9 @@ TEST_F(Painting, ALabelDrawsTheSameOnItsOwnAndWhenPrinted) {
   ASSERT_FALSE(painted.empty());
   EXPECT_EQ(Drawing(Print(help)), painted);
   // Its background, then its text on one line, centred vertically, in its own colour.
-  EXPECT_EQ(painted.front().op, "FillRect");
+  EXPECT_EQ(painted.front().op, pf::DrawCall::kFillRect);
   EXPECT_EQ(painted.front().color, wm.GetSysColor(pf::COLOR_BTNFACE));
-  EXPECT_EQ(painted.back().op, "DrawTextW");
+  EXPECT_EQ(painted.back().op, pf::DrawCall::kDrawTextW);
   EXPECT_EQ(painted.back().text, u"help line");
   EXPECT_EQ(painted.back().color, pf::Rgb(0, 0, 255));
   EXPECT_EQ(painted.back().flags, pf::DT_SINGLELINE | pf::DT_VCENTER | pf::DT_LEFT);
@@ -189,10 +189,10 @@ TEST_F(Painting, TheFrameIsTheBackgroundAndEachChildsOwnDrawingFromTheBottomUp) 
   const std::vector<Drawn> frame = Drawing(Repaint(strip));
   ASSERT_EQ(frame.size(), expected.size() + 2);
   // The box's own background first, the copy to the screen last.
-  EXPECT_EQ(frame.front().op, "FillRect");
+  EXPECT_EQ(frame.front().op, pf::DrawCall::kFillRect);
   EXPECT_EQ(frame.front().color, pf::Rgb(128, 0, 0));
   EXPECT_EQ(frame.front().rect, (pf::Rect{0, 0, 200, 60}));
-  EXPECT_EQ(frame.back().op, "BitBlt");
+  EXPECT_EQ(frame.back().op, pf::DrawCall::kBitBlt);
   EXPECT_EQ(frame.back().rop, pf::SRCCOPY);
   EXPECT_EQ(std::vector<Drawn>(frame.begin() + 1, frame.end() - 1), expected);
 }
@@ -207,7 +207,7 @@ TEST_F(Painting, ChildrenOfAPictureBoxDrawNothingOfTheirOwn) {
   for (const std::u16string_view name : {u"scroller", u"tag", u"dots"}) {
     SCOPED_TRACE(std::string(name.begin(), name.end()));
     EXPECT_TRUE(Repaint(Named(name)).empty());
-    EXPECT_FALSE(wm.PendingUpdate(Named(name).Handle()).has_value());
+    EXPECT_FALSE(wm.Tree().PendingUpdate(Named(name).Handle()).has_value());
   }
 }
 

@@ -19,7 +19,7 @@ std::vector<std::string> WritesTo(const pf::InMemoryWindowManager& wm, pf::Hwnd 
                                   pf::Hwnd checkBox) {
   std::vector<std::string> writes;
   for (const pf::CallRecord& call : wm.CallLog()) {
-    if (call.function == "SetWindowPos" && call.hwnd == window) {
+    if (call.function == pf::ProgramCall::kSetWindowPos && call.hwnd == window) {
       const auto insertAfter = static_cast<pf::Hwnd>(call.args.at(0));
       if (insertAfter == pf::HWND_TOPMOST) {
         writes.emplace_back("topmost");
@@ -28,7 +28,7 @@ std::vector<std::string> WritesTo(const pf::InMemoryWindowManager& wm, pf::Hwnd 
       } else {
         writes.push_back("height " + std::to_string(call.args.at(4)));
       }
-    } else if (call.function == "SetWindowTextW" && call.hwnd == checkBox) {
+    } else if (call.function == pf::ProgramCall::kSetWindowTextW && call.hwnd == checkBox) {
       writes.emplace_back("caption");
     }
   }
@@ -42,19 +42,21 @@ class Topmost : public BannerTest {
     placement::TopmostToggle(banner.Form(), W().选择框1);
     return WritesTo(wm, banner.Form().Handle(), W().选择框1.Handle());
   }
-  [[nodiscard]] pf::Rect WindowRect() const { return wm.WindowRectOf(banner.Form().Handle()); }
+  [[nodiscard]] pf::Rect WindowRect() const {
+    return wm.Tree().WindowRectOf(banner.Form().Handle());
+  }
 };
 
 TEST_F(Topmost, TogglesBetweenTheTwoFormsInTheirOrderOfWrites) {
   const pf::Rect start = WindowRect();
   EXPECT_EQ(Toggle(), (std::vector<std::string>{"height 79", "topmost", "caption"}));
   EXPECT_EQ(W().选择框1.Caption(), u"取消置顶");
-  EXPECT_TRUE(wm.IsTopmost(banner.Form().Handle()));
+  EXPECT_TRUE(wm.Tree().IsTopmost(banner.Form().Handle()));
   EXPECT_EQ(WindowRect(), (pf::Rect{start.left, start.top, start.right, start.top + 79}));
 
   EXPECT_EQ(Toggle(), (std::vector<std::string>{"not topmost", "height 129", "caption"}));
   EXPECT_EQ(W().选择框1.Caption(), u"置顶");
-  EXPECT_FALSE(wm.IsTopmost(banner.Form().Handle()));
+  EXPECT_FALSE(wm.Tree().IsTopmost(banner.Form().Handle()));
   EXPECT_EQ(WindowRect(), start);
 }
 
@@ -79,7 +81,7 @@ TEST_F(Topmost, AClickTogglesAndMarksTheCheckBox) {
 class Hotkeys : public BannerTest {
  protected:
   void Press(int key, int repeat = 1) {
-    wm.PressKey(key, 0, repeat);
+    wm.Desktop().PressKey(key, 0, repeat);
     banner.Pump();
   }
   pf::Hwnd window() const { return banner.Form().Handle(); }
@@ -89,18 +91,18 @@ TEST_F(Hotkeys, AllThreeRegisterWithConsecutiveIdentifiers) {
   EXPECT_EQ(placement::lockHotkeyId, 33001);
   EXPECT_EQ(placement::unlockHotkeyId, 33002);
   EXPECT_EQ(placement::topmostHotkeyId, 33003);
-  EXPECT_EQ(wm.Hotkeys()->Count(), 3U);
+  EXPECT_EQ(wm.Queue().Hotkeys()->Count(), 3U);
 }
 
 TEST(HotkeyRegistration, AKeyHeldByAnotherProgramUsesUpItsNumber) {
   pf::InMemoryWindowManager wm;
-  wm.HoldHotkeyElsewhere(0, pf::VK_F1);
+  wm.Desktop().HoldHotkeyElsewhere(0, pf::VK_F1);
   Banner banner(wm);
   banner.Start();
   EXPECT_EQ(placement::lockHotkeyId, 0);
   EXPECT_EQ(placement::unlockHotkeyId, 33002);
   EXPECT_EQ(placement::topmostHotkeyId, 33003);
-  wm.PressKey(pf::VK_F3);
+  wm.Desktop().PressKey(pf::VK_F3);
   banner.Pump();
   EXPECT_EQ(banner.Window().选择框1.Caption(), u"取消置顶");
 }
@@ -109,21 +111,21 @@ TEST_F(Hotkeys, F3TogglesLikeTheCheckBoxButLeavesTheMark) {
   Press(pf::VK_F3);
   EXPECT_EQ(W().选择框1.Caption(), u"取消置顶");
   EXPECT_EQ(banner.Form().Height(), 79);
-  EXPECT_TRUE(wm.IsTopmost(window()));
+  EXPECT_TRUE(wm.Tree().IsTopmost(window()));
   EXPECT_FALSE(W().选择框1.Checked());
   Press(pf::VK_F3);
   EXPECT_EQ(banner.Form().Height(), 129);
-  EXPECT_FALSE(wm.IsTopmost(window()));
+  EXPECT_FALSE(wm.Tree().IsTopmost(window()));
 }
 
 TEST_F(Hotkeys, F3ThenF2KeepsTopmostAndTheCaption) {
   Press(pf::VK_F3);
   Press(pf::VK_F2);
   EXPECT_EQ(banner.Form().Height(), 129);
-  EXPECT_TRUE(wm.IsTopmost(window()));
+  EXPECT_TRUE(wm.Tree().IsTopmost(window()));
   EXPECT_EQ(W().选择框1.Caption(), u"取消置顶");
   Press(pf::VK_F3);
-  EXPECT_FALSE(wm.IsTopmost(window()));
+  EXPECT_FALSE(wm.Tree().IsTopmost(window()));
   EXPECT_EQ(banner.Form().Height(), 129);
   EXPECT_EQ(W().选择框1.Caption(), u"置顶");
 }
@@ -131,41 +133,41 @@ TEST_F(Hotkeys, F3ThenF2KeepsTopmostAndTheCaption) {
 TEST_F(Hotkeys, HeldF3RepeatsItsAction) {
   Press(pf::VK_F3, 3);
   EXPECT_EQ(W().选择框1.Caption(), u"取消置顶");
-  EXPECT_TRUE(wm.IsTopmost(window()));
+  EXPECT_TRUE(wm.Tree().IsTopmost(window()));
 }
 
 TEST_F(Hotkeys, F1LocksOntoProgmanAndF2Unlocks) {
-  const pf::Hwnd progman = wm.CreateForeignWindow(u"Progman", u"Program Manager");
+  const pf::Hwnd progman = wm.Desktop().CreateForeignWindow(u"Progman", u"Program Manager");
   Press(pf::VK_F1);
   EXPECT_EQ(banner.Form().Height(), 79);
-  EXPECT_EQ(wm.ParentOf(window()), progman);
+  EXPECT_EQ(wm.Tree().ParentOf(window()), progman);
   EXPECT_EQ(W().选择框1.Caption(), u"置顶");  // the lock leaves the topmost state alone
 
-  wm.PressKey(pf::VK_TAB);  // typing still reaches the input box while locked
+  wm.Desktop().PressKey(pf::VK_TAB);  // typing still reaches the input box while locked
   Press(pf::VK_F2);
   EXPECT_EQ(banner.Form().Height(), 129);
-  EXPECT_EQ(wm.ParentOf(window()), 0U);
+  EXPECT_EQ(wm.Tree().ParentOf(window()), 0U);
   EXPECT_EQ(wm.GetFocus(), W().编辑框1.Handle());
 }
 
 TEST_F(Hotkeys, F2OnAnUnlockedBannerRestoresAndFocuses) {
-  wm.DeactivateApp();
+  wm.Desktop().DeactivateApp();
   Press(pf::VK_F2);
   EXPECT_EQ(banner.Form().Height(), 129);
-  EXPECT_EQ(wm.ParentOf(window()), 0U);
+  EXPECT_EQ(wm.Tree().ParentOf(window()), 0U);
   EXPECT_EQ(wm.GetFocus(), W().编辑框1.Handle());
 }
 
 TEST_F(Hotkeys, F1WithoutADesktopOnlyShrinks) {
   Press(pf::VK_F1);
   EXPECT_EQ(banner.Form().Height(), 79);
-  EXPECT_EQ(wm.ParentOf(window()), 0U);
+  EXPECT_EQ(wm.Tree().ParentOf(window()), 0U);
 }
 
 TEST_F(Hotkeys, TheOwnersProcedureIsReplacedOnce) {
   const auto replacements =
       std::count_if(wm.CallLog().begin(), wm.CallLog().end(), [&](const pf::CallRecord& call) {
-        return call.function == "SetWindowLongPtrW" && call.hwnd == window() &&
+        return call.function == pf::ProgramCall::kSetWindowLongPtrW && call.hwnd == window() &&
                call.args.at(0) == pf::GWLP_WNDPROC;
       });
   EXPECT_EQ(replacements, 1);
@@ -173,7 +175,7 @@ TEST_F(Hotkeys, TheOwnersProcedureIsReplacedOnce) {
 
 TEST_F(Hotkeys, ASecondCopysKeysFailAndTheKeysStayWithTheFirst) {
   std::int32_t secondIds[3] = {-1, -1, -1};
-  std::thread second([&, table = wm.Hotkeys()] {
+  std::thread second([&, table = wm.Queue().Hotkeys()] {
     pf::InMemoryWindowManager otherWm(table);
     Banner copy(otherWm);
     copy.Start();
@@ -212,10 +214,10 @@ class Snapshot : public BannerTest {
 };
 
 TEST_F(Snapshot, HoldsEveryTopLevelWindowInEnumerationOrder) {
-  wm.CreateForeignWindow(u"Alpha", u"first");
-  wm.CreateForeignWindow(u"Beta", u"");
+  wm.Desktop().CreateForeignWindow(u"Alpha", u"first");
+  wm.Desktop().CreateForeignWindow(u"Beta", u"");
   Rebuild();
-  const std::vector<pf::Hwnd> order = wm.TopLevelWindows();
+  const std::vector<pf::Hwnd> order = wm.Tree().TopLevelWindows();
   ASSERT_EQ(placement::windowList.Count(), order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     EXPECT_EQ(placement::windowList.Entry(i + 1)->hwnd, order[i]);
@@ -229,7 +231,7 @@ TEST_F(Snapshot, StoresWhatTheWindowManagerWrote) {
     const char* name;
     std::u16string className;
     std::u16string title;
-    const char* notWritten;  // a function that writes nothing into its buffer
+    bool pf::FaultPlan::*notWritten;  // the fault that leaves a buffer unwritten, if any
     std::string storedTitle;
     std::string storedClass;
   };
@@ -238,19 +240,22 @@ TEST_F(Snapshot, StoresWhatTheWindowManagerWrote) {
       {"plain", u"Alpha", u"hello", nullptr, "hello", "Alpha"},
       {"no text", u"Beta", u"", nullptr, "", "Beta"},
       {"long class", longClass, u"t", nullptr, "t", std::string(63, 'C')},
-      {"title unwritten", u"Gamma", u"abcd", "GetWindowTextA", std::string(5, ' '), "Gamma"},
-      {"empty title unwritten", u"Delta", u"", "GetWindowTextA", " ", "Delta"},
-      {"class unwritten", u"Epsilon", u"x", "GetClassNameA", "x", std::string(64, ' ')},
+      {"title unwritten", u"Gamma", u"abcd", &pf::FaultPlan::getWindowTextAWritesNothing,
+       std::string(5, ' '), "Gamma"},
+      {"empty title unwritten", u"Delta", u"", &pf::FaultPlan::getWindowTextAWritesNothing, " ",
+       "Delta"},
+      {"class unwritten", u"Epsilon", u"x", &pf::FaultPlan::getClassNameAWritesNothing, "x",
+       std::string(64, ' ')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const pf::Hwnd hwnd = wm.CreateForeignWindow(c.className, c.title);
+    const pf::Hwnd hwnd = wm.Desktop().CreateForeignWindow(c.className, c.title);
     if (c.notWritten != nullptr) {
-      wm.SetBufferNotWritten(c.notWritten, true);
+      wm.Faults().*c.notWritten = true;
     }
     Rebuild();
     if (c.notWritten != nullptr) {
-      wm.SetBufferNotWritten(c.notWritten, false);
+      wm.Faults().*c.notWritten = false;
     }
     const placement::WindowEntry* entry = EntryFor(hwnd);
     ASSERT_NE(entry, nullptr);
@@ -260,16 +265,16 @@ TEST_F(Snapshot, StoresWhatTheWindowManagerWrote) {
 }
 
 TEST_F(Snapshot, KeepsTheAnsiBytesOfATitle) {
-  const pf::Hwnd hwnd = wm.CreateForeignWindow(u"Alpha", u"");
-  wm.SetAnsiTitle(hwnd, "\xD4\xAD\xB4\xB4");  // "原创" in GBK
+  const pf::Hwnd hwnd = wm.Desktop().CreateForeignWindow(u"Alpha", u"");
+  wm.Desktop().SetAnsiTitle(hwnd, "\xD4\xAD\xB4\xB4");  // "原创" in GBK
   Rebuild();
   EXPECT_EQ(EntryFor(hwnd)->title, "\xD4\xAD\xB4\xB4");
 }
 
 TEST_F(Snapshot, ARebuildReplacesTheEarlierEntries) {
-  const pf::Hwnd gone = wm.CreateForeignWindow(u"Alpha", u"a");
+  const pf::Hwnd gone = wm.Desktop().CreateForeignWindow(u"Alpha", u"a");
   Rebuild();
-  wm.DestroyForeignWindow(gone);
+  wm.Desktop().DestroyForeignWindow(gone);
   Rebuild();
   EXPECT_EQ(EntryFor(gone), nullptr);
   app::ProgramCleanup();
@@ -289,10 +294,10 @@ struct Shell {
 // A new top-level window goes on top, so a layout is built from the bottom of the list up.
 pf::Hwnd Top(pf::InMemoryWindowManager& wm, std::u16string_view className,
              std::u16string_view title = u"") {
-  return wm.CreateForeignWindow(className, title);
+  return wm.Desktop().CreateForeignWindow(className, title);
 }
 pf::Hwnd View(pf::InMemoryWindowManager& wm, pf::Hwnd parent) {
-  return wm.CreateForeignWindow(u"SHELLDLL_DefView", u"", parent);
+  return wm.Desktop().CreateForeignWindow(u"SHELLDLL_DefView", u"", parent);
 }
 pf::Hwnd Desktop(pf::InMemoryWindowManager& wm) { return Top(wm, u"Progman", u"Program Manager"); }
 
@@ -301,7 +306,7 @@ std::vector<pf::Hwnd> Closed(const pf::InMemoryWindowManager& wm,
                              const std::vector<pf::Hwnd>& windows) {
   std::vector<pf::Hwnd> closed;
   for (const pf::Hwnd hwnd : windows) {
-    if (wm.CloseRequests(hwnd) > 0) {
+    if (wm.Queue().CloseRequests(hwnd) > 0) {
       closed.push_back(hwnd);
     }
   }
@@ -370,7 +375,7 @@ const std::vector<Layout>& Layouts() {
          const pf::Hwnd progman = Desktop(wm);
          const pf::Hwnd after = Top(wm, u"WorkerW");
          const pf::Hwnd bare = Top(wm, u"WorkerW");
-         wm.CreateForeignWindow(u"Other", u"", bare);
+         wm.Desktop().CreateForeignWindow(u"Other", u"", bare);
          return Shell{progman, {progman, after, bare}, {}};
        }},
       {"the host is the last window",
@@ -401,14 +406,15 @@ TEST(Embedding, ClosesExactlyTheEmptyWorkerThatFollowsEachHost) {
     Banner banner(wm);
     banner.Start();
     const Shell shell = layout.build(wm);
-    wm.ClearMessageLog();
+    wm.Queue().ClearMessageLog();
     EXPECT_TRUE(placement::EmbedInDesktop(banner.User32(), banner.Form().Handle()));
     std::vector<pf::Hwnd> mustClose = shell.mustClose;
     std::sort(mustClose.begin(), mustClose.end());
     EXPECT_EQ(Closed(wm, shell.windows), mustClose);
-    EXPECT_EQ(wm.ParentOf(banner.Form().Handle()), shell.progman);
+    EXPECT_EQ(wm.Tree().ParentOf(banner.Form().Handle()), shell.progman);
     const auto spawns = std::count_if(
-        wm.MessageLog().begin(), wm.MessageLog().end(), [&](const pf::LoggedMessage& m) {
+        wm.Queue().MessageLog().begin(), wm.Queue().MessageLog().end(),
+        [&](const pf::LoggedMessage& m) {
           return m.hwnd == shell.progman && m.message == placement::kSpawnWorkerMessage;
         });
     EXPECT_EQ(spawns, 1);
@@ -423,12 +429,12 @@ TEST(Embedding, NoDesktopWindowChangesNothing) {
   placement::RebuildWindowList(banner.User32());
   const std::size_t before = placement::windowList.Count();
   Top(wm, u"Alpha");
-  wm.ClearMessageLog();
+  wm.Queue().ClearMessageLog();
   EXPECT_FALSE(placement::EmbedInDesktop(banner.User32(), banner.Form().Handle()));
   EXPECT_EQ(placement::windowList.Count(), before);
-  EXPECT_TRUE(wm.MessageLog().empty());
-  EXPECT_EQ(wm.CloseRequests(impostor), 0);
-  EXPECT_EQ(wm.ParentOf(banner.Form().Handle()), 0U);
+  EXPECT_TRUE(wm.Queue().MessageLog().empty());
+  EXPECT_EQ(wm.Queue().CloseRequests(impostor), 0);
+  EXPECT_EQ(wm.Tree().ParentOf(banner.Form().Handle()), 0U);
 }
 
 TEST(Embedding, AFailedReparentingIsReportedAfterEveryOtherStep) {
@@ -436,7 +442,7 @@ TEST(Embedding, AFailedReparentingIsReportedAfterEveryOtherStep) {
   Banner banner(wm);
   banner.Start();
   const Shell shell = Layouts().front().build(wm);
-  wm.SetFailing("SetParent", true);
+  wm.Faults().setParentFails = true;
   EXPECT_FALSE(placement::EmbedInDesktop(banner.User32(), banner.Form().Handle()));
   EXPECT_EQ(Closed(wm, shell.windows), shell.mustClose);
 }
@@ -446,10 +452,10 @@ TEST(Embedding, ASlowShellHoldsTheLockForAtMostASecond) {
   Banner banner(wm);
   banner.Start();
   const Shell shell = Layouts().front().build(wm);
-  wm.SetHung(shell.progman, true);
-  const std::uint64_t start = wm.Now();
+  wm.Desktop().SetHung(shell.progman, true);
+  const std::uint64_t start = wm.Queue().Now();
   EXPECT_TRUE(placement::EmbedInDesktop(banner.User32(), banner.Form().Handle()));
-  EXPECT_EQ(wm.Now() - start, 1000U);
+  EXPECT_EQ(wm.Queue().Now() - start, 1000U);
 }
 
 TEST(Embedding, ASecondLockClosesNothingMore) {
@@ -457,18 +463,18 @@ TEST(Embedding, ASecondLockClosesNothingMore) {
   Banner banner(wm);
   banner.Start();
   const Shell shell = Layouts().front().build(wm);
-  wm.SetClosesOnWmClose(shell.mustClose.front(), true);
-  wm.PressKey(pf::VK_F1);
+  wm.Desktop().SetClosesOnWmClose(shell.mustClose.front(), true);
+  wm.Desktop().PressKey(pf::VK_F1);
   banner.Pump();
-  wm.PressKey(pf::VK_F1);
+  wm.Desktop().PressKey(pf::VK_F1);
   banner.Pump();
-  EXPECT_EQ(wm.CloseRequests(shell.mustClose.front()), 1);
+  EXPECT_EQ(wm.Queue().CloseRequests(shell.mustClose.front()), 1);
   for (const pf::Hwnd hwnd : shell.windows) {
     if (hwnd != shell.mustClose.front()) {
-      EXPECT_EQ(wm.CloseRequests(hwnd), 0);
+      EXPECT_EQ(wm.Queue().CloseRequests(hwnd), 0);
     }
   }
-  EXPECT_EQ(wm.ParentOf(banner.Form().Handle()), shell.progman);
+  EXPECT_EQ(wm.Tree().ParentOf(banner.Form().Handle()), shell.progman);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace ledbanner::testing {
 namespace {
 
 pf::Hwnd FindBanner(pf::InMemoryWindowManager& wm) {
-  for (const pf::Hwnd hwnd : wm.TopLevelWindows()) {
-    if (wm.ClassName(hwnd) == u"LEDBanner.Window") {
+  for (const pf::Hwnd hwnd : wm.Tree().TopLevelWindows()) {
+    if (wm.Tree().ClassName(hwnd) == u"LEDBanner.Window") {
       return hwnd;
     }
   }
@@ -25,9 +25,9 @@ pf::Hwnd FindBannerAnywhere(pf::InMemoryWindowManager& wm) {
   if (const pf::Hwnd top = FindBanner(wm)) {
     return top;
   }
-  for (const pf::Hwnd top : wm.TopLevelWindows()) {
-    for (const pf::Hwnd child : wm.Children(top)) {
-      if (wm.ClassName(child) == u"LEDBanner.Window") {
+  for (const pf::Hwnd top : wm.Tree().TopLevelWindows()) {
+    for (const pf::Hwnd child : wm.Tree().Children(top)) {
+      if (wm.Tree().ClassName(child) == u"LEDBanner.Window") {
         return child;
       }
     }
@@ -41,8 +41,8 @@ class ProgramRun {
  public:
   using Script = std::function<void(pf::InMemoryWindowManager&, int)>;
   explicit ProgramRun(Script script) : script_(std::move(script)) {
-    wm.SetRunLimit(5000);
-    wm.SetIdleHook([this] { script_(wm, idle_++); });
+    wm.Queue().SetRunLimit(5000);
+    wm.Queue().SetIdleHook([this] { script_(wm, idle_++); });
   }
   int Run() { return app::RunProgram(wm); }
 
@@ -63,22 +63,22 @@ ProgramRun::Script Once(std::function<void(pf::InMemoryWindowManager&)> action) 
 }
 
 TEST(Program, EscEndsTheProgramWithExitCodeZeroAndGivesEverythingBack) {
-  ProgramRun run(Once([](pf::InMemoryWindowManager& wm) { wm.PressKey(pf::VK_ESCAPE); }));
+  ProgramRun run(Once([](pf::InMemoryWindowManager& wm) { wm.Desktop().PressKey(pf::VK_ESCAPE); }));
   EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(run.wm.LiveWindowCount(), 0U);
-  EXPECT_EQ(run.wm.LiveGdiObjectCount(), 0U);
-  EXPECT_EQ(run.wm.LiveDcCount(), 0U);
-  EXPECT_EQ(run.wm.TimerCount(), 0U);
-  EXPECT_EQ(run.wm.LoadedLibraryReferences(), 0);
-  EXPECT_TRUE(run.wm.MessageBoxes().empty());
-  EXPECT_EQ(run.wm.CurrentDirectory(), u"C:\\Program Files\\LED Banner");
+  EXPECT_EQ(run.wm.Tree().LiveWindowCount(), 0U);
+  EXPECT_EQ(run.wm.Graphics().LiveGdiObjectCount(), 0U);
+  EXPECT_EQ(run.wm.Graphics().LiveDcCount(), 0U);
+  EXPECT_EQ(run.wm.Queue().TimerCount(), 0U);
+  EXPECT_EQ(run.wm.Process().LoadedLibraryReferences(), 0);
+  EXPECT_TRUE(run.wm.Process().MessageBoxes().empty());
+  EXPECT_EQ(run.wm.Process().CurrentDirectory(), u"C:\\Program Files\\LED Banner");
 }
 
 TEST(Program, ShiftEscLeavesItRunning) {
   bool aliveAfterwards = false;
   ProgramRun run([&](pf::InMemoryWindowManager& wm, int idle) {
     if (idle == 0) {
-      wm.PressKey(pf::VK_ESCAPE, pf::MOD_SHIFT);
+      wm.Desktop().PressKey(pf::VK_ESCAPE, pf::MOD_SHIFT);
     } else {
       aliveAfterwards = FindBanner(wm) != 0;
     }
@@ -97,9 +97,9 @@ TEST(Program, CloseWhileLockedEndsNormally) {
   pf::Hwnd lockedBanner = 0;
   ProgramRun run([&](pf::InMemoryWindowManager& wm, int idle) {
     if (idle == 0) {
-      progman = wm.CreateForeignWindow(u"Progman", u"Program Manager");
-      wm.PressKey(pf::VK_F1);
-    } else if (lockedBanner == 0 && wm.ParentOf(FindBannerAnywhere(wm)) == progman) {
+      progman = wm.Desktop().CreateForeignWindow(u"Progman", u"Program Manager");
+      wm.Desktop().PressKey(pf::VK_F1);
+    } else if (lockedBanner == 0 && wm.Tree().ParentOf(FindBannerAnywhere(wm)) == progman) {
       lockedBanner = FindBannerAnywhere(wm);
       wm.PostMessageW(lockedBanner, pf::WM_CLOSE, 0, 0);
     }
@@ -116,23 +116,23 @@ TEST(Program, TheExitCodeIsTheOneTheQuitRequestCarries) {
 
 TEST(Program, ABannerThatCannotBeBuiltIsFatal) {
   pf::InMemoryWindowManager wm;
-  wm.SetFailing("CreateWindowExW", true);
+  wm.Faults().createWindowFails = true;
   try {
     app::RunProgram(wm);
     FAIL() << "RunProgram returned";
   } catch (const pf::ProcessExit& exit) {
     EXPECT_EQ(static_cast<int>(exit.code()), -1);
   }
-  ASSERT_EQ(wm.MessageBoxes().size(), 1U);
-  EXPECT_NE(wm.MessageBoxes()[0].type & pf::MB_ICONERROR, 0U);
+  ASSERT_EQ(wm.Process().MessageBoxes().size(), 1U);
+  EXPECT_NE(wm.Process().MessageBoxes()[0].type & pf::MB_ICONERROR, 0U);
 }
 
 TEST(Program, AMissingDeclaredFunctionIsFatalAndNamesIt) {
   ProgramRun run(Once([](pf::InMemoryWindowManager& wm) {
-    wm.CreateForeignWindow(u"Progman", u"Program Manager");
-    wm.CreateForeignWindow(u"WorkerW", u"");
-    wm.RemoveExport("FindWindowExA");
-    wm.PressKey(pf::VK_F1);
+    wm.Desktop().CreateForeignWindow(u"Progman", u"Program Manager");
+    wm.Desktop().CreateForeignWindow(u"WorkerW", u"");
+    wm.Faults().missingExport = pf::DeclaredFunctionId::FindWindowExA;
+    wm.Desktop().PressKey(pf::VK_F1);
   }));
   placement::windowList.Clear();
   try {
@@ -141,8 +141,8 @@ TEST(Program, AMissingDeclaredFunctionIsFatalAndNamesIt) {
   } catch (const pf::ProcessExit& exit) {
     EXPECT_EQ(static_cast<int>(exit.code()), -1);
   }
-  ASSERT_EQ(run.wm.MessageBoxes().size(), 1U);
-  const std::u16string& text = run.wm.MessageBoxes()[0].text;
+  ASSERT_EQ(run.wm.Process().MessageBoxes().size(), 1U);
+  const std::u16string& text = run.wm.Process().MessageBoxes()[0].text;
   EXPECT_NE(text.find(u"FindWindowExA"), std::u16string::npos);
   EXPECT_NE(text.find(u"user32"), std::u16string::npos);
   // The snapshot that the lock took is still there: the exit routine did not run.
@@ -152,12 +152,12 @@ TEST(Program, AMissingDeclaredFunctionIsFatalAndNamesIt) {
 
 TEST(Program, AMissingLibraryIsFatal) {
   ProgramRun run(Once([](pf::InMemoryWindowManager& wm) {
-    wm.RemoveLibrary("user32");
-    wm.PressKey(pf::VK_F2);
+    wm.Faults().user32Missing = true;
+    wm.Desktop().PressKey(pf::VK_F2);
   }));
   EXPECT_THROW(run.Run(), pf::ProcessExit);
-  ASSERT_EQ(run.wm.MessageBoxes().size(), 1U);
-  EXPECT_NE(run.wm.MessageBoxes()[0].text.find(u"SetParent"), std::u16string::npos);
+  ASSERT_EQ(run.wm.Process().MessageBoxes().size(), 1U);
+  EXPECT_NE(run.wm.Process().MessageBoxes()[0].text.find(u"SetParent"), std::u16string::npos);
 }
 
 TEST(Program, MemoryThatCannotBeHadIsFatalAndSaysHowMuch) {
@@ -169,16 +169,17 @@ TEST(Program, MemoryThatCannotBeHadIsFatalAndSaysHowMuch) {
   } catch (const pf::ProcessExit& exit) {
     EXPECT_EQ(static_cast<int>(exit.code()), -1);
   }
-  ASSERT_EQ(run.wm.MessageBoxes().size(), 1U);
-  EXPECT_EQ(run.wm.MessageBoxes()[0].text, u"Out of memory: 1048576 bytes could not be had.");
+  ASSERT_EQ(run.wm.Process().MessageBoxes().size(), 1U);
+  EXPECT_EQ(run.wm.Process().MessageBoxes()[0].text,
+            u"Out of memory: 1048576 bytes could not be had.");
 }
 
 // The unit tests' banner starts as the program starts itself: a change of the start-up reaches
 // them too.
 TEST_F(BannerTest, StartsAsTheProgramStarts) {
-  EXPECT_EQ(wm.CurrentDirectory(), u"C:\\Program Files\\LED Banner");
-  wm.CreateForeignWindow(u"Progman", u"Program Manager");
-  wm.PressKey(pf::VK_F1);
+  EXPECT_EQ(wm.Process().CurrentDirectory(), u"C:\\Program Files\\LED Banner");
+  wm.Desktop().CreateForeignWindow(u"Progman", u"Program Manager");
+  wm.Desktop().PressKey(pf::VK_F1);
   banner.Pump();
   ASSERT_GT(placement::windowList.Count(), 0U);
   banner.Program().Shutdown();
@@ -219,8 +220,8 @@ TEST(Runtime, FatalSkipsTheExitRoutines) {
   EXPECT_TRUE(runtime.EventsHeld());
   runtime.RunExitRoutines();
   EXPECT_EQ(runs, 0);
-  ASSERT_EQ(wm.MessageBoxes().size(), 1U);
-  EXPECT_EQ(wm.MessageBoxes()[0].text, u"broken");
+  ASSERT_EQ(wm.Process().MessageBoxes().size(), 1U);
+  EXPECT_EQ(wm.Process().MessageBoxes()[0].text, u"broken");
 }
 
 TEST(Runtime, LoopReturnsAtOnceWhenTheWindowIsAlreadyGone) {

@@ -70,7 +70,7 @@ TEST_F(ToolkitTest, AProgramWriteRaisesTheEventOnceEvenForTheSameText) {
 
 TEST_F(ToolkitTest, TypingRaisesTheEventPerChange) {
   wm.SetFocus(edit().Handle());
-  wm.TypeText(u"xy");
+  wm.Desktop().TypeText(u"xy");
   pf::Msg msg;
   while (wm.PeekMessageW(&msg, 0, 0, 0, pf::PM_REMOVE)) {
     runtime.ProcessMessage(form, msg);
@@ -128,7 +128,7 @@ TEST(ToolkitFontSize, PointsFollowTheScreensResolution) {
   for (const Case c : {Case{96, 48}, Case{120, 38}, Case{144, 32}, Case{192, 24}}) {
     SCOPED_TRACE(c.dpi);
     pf::InMemoryWindowManager wm;
-    wm.SetDpi(c.dpi);
+    wm.Graphics().SetDpi(c.dpi);
     toolkit::Runtime runtime(wm);
     toolkit::Form form(runtime, kWindow);
     form.Build();
@@ -141,9 +141,9 @@ TEST_F(ToolkitTest, WindowHeightAndTopmostWrites) {
   EXPECT_EQ(form.Height(), 79);
   EXPECT_EQ(form.Width(), 300);
   form.SetAlwaysOnTop(true);
-  EXPECT_TRUE(wm.IsTopmost(form.Handle()));
+  EXPECT_TRUE(wm.Tree().IsTopmost(form.Handle()));
   form.SetAlwaysOnTop(false);
-  EXPECT_FALSE(wm.IsTopmost(form.Handle()));
+  EXPECT_FALSE(wm.Tree().IsTopmost(form.Handle()));
   form.SetHeight(-3);
   EXPECT_EQ(form.Height(), 0);
 }

@@ -1,13 +1,10 @@
-// Painting and the graphics device interface: update regions, DCs, objects, the drawing log and
-// a stub text measurer.
+#include "platform/in_memory/gdi.h"
+
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
 #include "platform/in_memory/extra_constants.h"
-#include "platform/in_memory/geometry.h"
-#include "platform/in_memory/in_memory_window_manager.h"
 #include "platform/win_constants.h"
 
 namespace ledbanner::platform {
@@ -15,295 +12,122 @@ namespace ledbanner::platform {
 namespace {
 
 constexpr ColorRef kWhite = Rgb(255, 255, 255);
+constexpr ColorRef kButtonFace = Rgb(240, 240, 240);
 constexpr int kDefaultTextHeight = 16;  // a font of height 0 gets the system font's size
 
-ColorRef SystemColor(int index, ColorRef buttonFace) {
-  switch (index) {
-    case COLOR_BTNFACE:
-      return buttonFace;
-    case extra::COLOR_WINDOW:
-      return kWhite;
-    case extra::COLOR_GRAYTEXT:
-      return Rgb(109, 109, 109);
-    default:
-      return 0;  // window text, button text and the rest: black
-  }
+GdiObjectInfo StockBrush(ColorRef color, bool hollow = false) {
+  GdiObjectInfo info;
+  info.kind = GdiKind::kBrush;
+  info.stock = true;
+  info.color = color;
+  info.hollow = hollow;
+  return info;
 }
 
-LogFont MakeLogFont(std::int32_t height, std::int32_t weight, std::u16string face) {
-  LogFont font;
-  font.height = height;
-  font.weight = weight;
-  font.charSet = DEFAULT_CHARSET;
-  font.faceName = std::move(face);
-  return font;
+GdiObjectInfo StockFont(std::int32_t height, std::int32_t weight, std::u16string face,
+                        int textHeight) {
+  GdiObjectInfo info;
+  info.kind = GdiKind::kFont;
+  info.stock = true;
+  info.font.height = height;
+  info.font.weight = weight;
+  info.font.charSet = DEFAULT_CHARSET;
+  info.font.faceName = std::move(face);
+  info.textHeight = textHeight;
+  return info;
 }
 
 }  // namespace
 
-void InMemoryWindowManager::CreateStockObjects() {
-  const auto brush = [](ColorRef color, bool hollow = false) {
-    GdiObjectInfo info;
-    info.kind = GdiKind::kBrush;
-    info.stock = true;
-    info.color = color;
-    info.hollow = hollow;
-    return info;
-  };
-  const auto font = [](LogFont logFont, int textHeight) {
-    GdiObjectInfo info;
-    info.kind = GdiKind::kFont;
-    info.stock = true;
-    info.font = std::move(logFont);
-    info.textHeight = textHeight;
-    return info;
-  };
-  stock_[extra::WHITE_BRUSH] = AddGdi(brush(kWhite));
-  stock_[extra::LTGRAY_BRUSH] = AddGdi(brush(Rgb(192, 192, 192)));
-  stock_[extra::GRAY_BRUSH] = AddGdi(brush(Rgb(128, 128, 128)));
-  stock_[extra::DKGRAY_BRUSH] = AddGdi(brush(Rgb(64, 64, 64)));
-  stock_[extra::BLACK_BRUSH] = AddGdi(brush(0));
-  stock_[extra::NULL_BRUSH] = AddGdi(brush(0, true));
-  stock_[extra::SYSTEM_FONT] = AddGdi(font(MakeLogFont(16, FW_BOLD, u"System"), 16));
+Gdi::Gdi() {
+  stock_[extra::WHITE_BRUSH] = Add(StockBrush(kWhite));
+  stock_[BLACK_BRUSH] = Add(StockBrush(0));
+  stock_[NULL_BRUSH] = Add(StockBrush(0, true));
+  stock_[extra::SYSTEM_FONT] = Add(StockFont(16, FW_BOLD, u"System", 16));
   // 8 pt at 96 dpi: an em of 11 px in a character cell of 13 px.
-  stock_[DEFAULT_GUI_FONT] = AddGdi(font(MakeLogFont(-11, FW_NORMAL, u"MS Shell Dlg"), 13));
-
+  stock_[DEFAULT_GUI_FONT] = Add(StockFont(-11, FW_NORMAL, u"MS Shell Dlg", 13));
   GdiObjectInfo bitmap;
   bitmap.kind = GdiKind::kBitmap;
   bitmap.stock = true;
   bitmap.width = 1;
   bitmap.height = 1;
   bitmap.monochrome = true;
-  defaultBitmap_ = AddGdi(bitmap);
-  windowBrush_ = AddGdi(brush(kWhite), extra::COLOR_WINDOW);
-  buttonFaceBrush_ = AddGdi(brush(buttonFace_), COLOR_BTNFACE);
+  defaultBitmap_ = Add(bitmap);
+  windowBrush_ = Add(StockBrush(kWhite));
+  buttonFaceBrush_ = Add(StockBrush(kButtonFace));
 }
 
-Hgdiobj InMemoryWindowManager::AddGdi(GdiObjectInfo info, int sysColor) {
-  const Hgdiobj handle = NewHandle();
-  gdi_[handle] = {std::move(info), sysColor};
+Hgdiobj Gdi::Add(GdiObjectInfo info) {
+  const Hgdiobj handle = nextHandle_;
+  nextHandle_ += 4;
+  objects_.emplace(handle, std::move(info));
   return handle;
 }
 
-std::size_t InMemoryWindowManager::LiveGdiObjectCount() const {
+std::size_t Gdi::LiveGdiObjectCount() const {
   return static_cast<std::size_t>(std::count_if(
-      gdi_.begin(), gdi_.end(), [](const auto& entry) { return !entry.second.info.stock; }));
+      objects_.begin(), objects_.end(), [](const auto& entry) { return !entry.second.stock; }));
 }
 
-std::optional<GdiObjectInfo> InMemoryWindowManager::GdiObject(Hgdiobj object) const {
-  const auto it = gdi_.find(object);
-  if (it == gdi_.end()) {
-    return std::nullopt;
-  }
-  GdiObjectInfo info = it->second.info;
-  if (it->second.sysColor >= 0) {
-    info.color = SystemColor(it->second.sysColor, buttonFace_);
-  }
-  return info;
+std::optional<GdiObjectInfo> Gdi::GdiObject(Hgdiobj object) const {
+  const auto it = objects_.find(object);
+  return it == objects_.end() ? std::nullopt : std::optional<GdiObjectInfo>(it->second);
 }
 
-InMemoryWindowManager::BrushColor InMemoryWindowManager::ResolveBrush(Hgdiobj brush) const {
-  // Windows also takes a system colour index + 1 in place of a brush.
+Gdi::BrushColor Gdi::ResolveBrush(Hgdiobj brush) const {
   if (brush >= 1 && brush <= 31) {
-    return {true, false, SystemColor(static_cast<int>(brush) - 1, buttonFace_)};
+    return {true, false, GetSysColor(static_cast<int>(brush) - 1)};
   }
-  const auto it = gdi_.find(brush);
-  if (it == gdi_.end() || it->second.info.kind != GdiKind::kBrush) {
+  const auto it = objects_.find(brush);
+  if (it == objects_.end() || it->second.kind != GdiKind::kBrush) {
     return {};
   }
-  if (it->second.info.hollow) {
-    return {true, true, 0};
-  }
-  if (it->second.sysColor >= 0) {
-    return {true, false, SystemColor(it->second.sysColor, buttonFace_)};
-  }
-  return {true, false, it->second.info.color};
-}
-
-// ---- Update regions ----
-
-bool InMemoryWindowManager::InvalidateRect(Hwnd hwnd, const Rect* rect, bool erase) {
-  RecordCall("InvalidateRect", hwnd,
-             rect == nullptr ? std::vector<std::intptr_t>{erase ? 1 : 0, 0}
-                             : std::vector<std::intptr_t>{erase ? 1 : 0, 1, rect->left, rect->top,
-                                                          rect->right, rect->bottom});
-  if (hwnd == 0) {
-    for (const Hwnd top : TopLevelWindows()) {
-      if (!Find(top)->foreign) {
-        InvalidateImpl(top, rect, erase);
-      }
-    }
-    return true;
-  }
-  return InvalidateImpl(hwnd, rect, erase);
-}
-
-bool InMemoryWindowManager::InvalidateImpl(Hwnd hwnd, const Rect* rect, bool erase) {
-  Window* window = Find(hwnd);
-  if (window == nullptr || hwnd == desktop_) {
-    return false;
-  }
-  const Rect client = ClientSize(*window);
-  const Rect area = rect == nullptr ? client : geometry::Intersect(*rect, client);
-  if (geometry::IsEmpty(area)) {
-    return true;
-  }
-  window->update = window->hasUpdate ? geometry::Union(window->update, area) : area;
-  window->hasUpdate = true;
-  window->erasePending = window->erasePending || erase;
-  // Without WS_CLIPCHILDREN the parent paints over its children, so they are invalidated too.
-  if ((window->style & WS_CLIPCHILDREN) != 0) {
-    return true;
-  }
-  for (const Hwnd childHandle : std::vector<Hwnd>(window->children)) {
-    const Window* child = Find(childHandle);
-    if (child == nullptr || (child->style & WS_VISIBLE) == 0) {
-      continue;
-    }
-    const Rect overlap = geometry::Intersect(area, child->rect);
-    if (geometry::IsEmpty(overlap)) {
-      continue;
-    }
-    const Rect inChild = geometry::Offset(overlap, -(child->rect.left + child->frame.left),
-                                          -(child->rect.top + child->frame.top));
-    InvalidateImpl(childHandle, &inChild, erase);
-  }
-  return true;
-}
-
-void InMemoryWindowManager::InvalidateTree(Hwnd hwnd) {
-  const Window* window = Find(hwnd);
-  if (window == nullptr) {
-    return;
-  }
-  InvalidateImpl(hwnd, nullptr, true);
-  for (const Hwnd child : std::vector<Hwnd>(window->children)) {
-    const Window* childWindow = Find(child);
-    if (childWindow != nullptr && (childWindow->style & WS_VISIBLE) != 0) {
-      InvalidateTree(child);
-    }
-  }
-}
-
-void InMemoryWindowManager::InvalidateParentArea(const Window& window, const Rect& rectInParent) {
-  if (window.parent == desktop_) {
-    return;  // other programs repaint the desktop themselves
-  }
-  InvalidateImpl(window.parent, &rectInParent, true);
-}
-
-std::optional<Rect> InMemoryWindowManager::PendingUpdate(Hwnd hwnd) const {
-  const Window* window = Find(hwnd);
-  if (window == nullptr || !window->hasUpdate) {
-    return std::nullopt;
-  }
-  return window->update;
-}
-
-bool InMemoryWindowManager::UpdateWindow(Hwnd hwnd) {
-  const Window* window = Find(hwnd);
-  if (window == nullptr) {
-    return false;
-  }
-  if (window->hasUpdate && IsVisibleImpl(hwnd)) {
-    Send(hwnd, WM_PAINT, 0, 0);
-  }
-  window = Find(hwnd);
-  if (window == nullptr) {
-    return true;
-  }
-  for (const Hwnd child : std::vector<Hwnd>(window->children)) {
-    UpdateWindow(child);
-  }
-  return true;
+  return {true, it->second.hollow, it->second.hollow ? 0 : it->second.color};
 }
 
 // ---- Device contexts ----
 
-Hdc InMemoryWindowManager::NewWindowDc(Hwnd hwnd, Rect clip) {
-  Dc dc;
-  dc.window = hwnd;
-  dc.clip = clip;
+Hdc Gdi::AddDc(Dc dc) {
   dc.brush = stock_[extra::WHITE_BRUSH];
   dc.font = stock_[extra::SYSTEM_FONT];
-  const Hdc handle = NewHandle();
+  const Hdc handle = nextHandle_;
+  nextHandle_ += 4;
   dcs_.emplace(handle, dc);
   return handle;
 }
 
-InMemoryWindowManager::Dc* InMemoryWindowManager::FindDc(Hdc hdc) {
+Gdi::Dc* Gdi::FindDc(Hdc hdc) {
   const auto it = dcs_.find(hdc);
   return it == dcs_.end() ? nullptr : &it->second;
 }
 
-Hdc InMemoryWindowManager::BeginPaint(Hwnd hwnd, PaintStruct* paint) {
-  Window* window = Find(hwnd);
-  if (window == nullptr || paint == nullptr) {
-    return 0;
-  }
-  const Rect update = window->hasUpdate ? window->update : Rect{};
-  const bool erase = window->erasePending;
-  // Validate first, so that an invalidation while painting stays pending.
-  window->hasUpdate = false;
-  window->erasePending = false;
-  const Hdc hdc = NewWindowDc(hwnd, update);
-  bool mustErase = false;
-  if (erase) {
-    mustErase = Send(hwnd, WM_ERASEBKGND, static_cast<WParam>(hdc), 0) == 0;
-  }
-  paint->hdc = hdc;
-  paint->erase = mustErase;
-  paint->rcPaint = update;
-  return hdc;
+Hdc Gdi::NewWindowDc(Hwnd hwnd, Rect clip) {
+  Dc dc;
+  dc.window = hwnd;
+  dc.clip = clip;
+  return AddDc(dc);
 }
 
-bool InMemoryWindowManager::EndPaint(Hwnd /*hwnd*/, const PaintStruct& paint) {
-  const Dc* dc = FindDc(paint.hdc);
+bool Gdi::ReleaseWindowDc(Hdc hdc) {
+  const Dc* dc = FindDc(hdc);
   if (dc == nullptr || dc->memory) {
     return false;
   }
-  dcs_.erase(paint.hdc);
+  dcs_.erase(hdc);
   return true;
 }
 
-Hdc InMemoryWindowManager::GetDC(Hwnd hwnd) {
-  if (hwnd == 0) {
-    return NewWindowDc(desktop_, Find(desktop_)->rect);
-  }
-  const Window* window = Find(hwnd);
-  if (window == nullptr) {
-    return 0;
-  }
-  return NewWindowDc(hwnd, ClientSize(*window));
-}
-
-int InMemoryWindowManager::ReleaseDC(Hwnd /*hwnd*/, Hdc hdc) {
-  const Dc* dc = FindDc(hdc);
-  if (dc == nullptr || dc->memory) {
-    return 0;
-  }
-  dcs_.erase(hdc);
-  return 1;
-}
-
-Hdc InMemoryWindowManager::CreateCompatibleDC(Hdc hdc) {
-  if (IsFailing("CreateCompatibleDC")) {
-    return 0;
-  }
+Hdc Gdi::CreateCompatibleDC(Hdc hdc) {
   if (hdc != 0 && FindDc(hdc) == nullptr) {
     return 0;
   }
   Dc dc;
   dc.memory = true;
   dc.bitmap = defaultBitmap_;
-  dc.brush = stock_[extra::WHITE_BRUSH];
-  dc.font = stock_[extra::SYSTEM_FONT];
-  const Hdc handle = NewHandle();
-  dcs_.emplace(handle, dc);
-  return handle;
+  return AddDc(dc);
 }
 
-bool InMemoryWindowManager::DeleteDC(Hdc hdc) {
+bool Gdi::DeleteDC(Hdc hdc) {
   const Dc* dc = FindDc(hdc);
   if (dc == nullptr || !dc->memory) {
     return false;
@@ -314,8 +138,8 @@ bool InMemoryWindowManager::DeleteDC(Hdc hdc) {
 
 // ---- Objects ----
 
-Hgdiobj InMemoryWindowManager::CreateCompatibleBitmap(Hdc hdc, int width, int height) {
-  if (IsFailing("CreateCompatibleBitmap") || width < 0 || height < 0) {
+Hgdiobj Gdi::CreateCompatibleBitmap(Hdc hdc, int width, int height) {
+  if (width < 0 || height < 0) {
     return 0;
   }
   const Dc* dc = hdc == 0 ? nullptr : FindDc(hdc);
@@ -327,16 +151,16 @@ Hgdiobj InMemoryWindowManager::CreateCompatibleBitmap(Hdc hdc, int width, int he
   info.width = width;
   info.height = height;
   // Compatible with a fresh memory DC means monochrome, a classic trap that Windows sets too.
-  info.monochrome = dc != nullptr && dc->memory && gdi_.at(dc->bitmap).info.monochrome;
+  info.monochrome = dc != nullptr && dc->memory && objects_.at(dc->bitmap).monochrome;
   if (width == 0 || height == 0) {
-    info = {GdiKind::kBitmap, false, 0, false, 1, 1, true, {}, 0};
+    info.width = info.height = 1;
+    info.monochrome = true;
   }
-  return AddGdi(info);
+  return Add(info);
 }
 
-Hgdiobj InMemoryWindowManager::CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel,
-                                            const void* /*bits*/) {
-  if (IsFailing("CreateBitmap") || width < 0 || height < 0) {
+Hgdiobj Gdi::CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel) {
+  if (width < 0 || height < 0) {
     return 0;
   }
   GdiObjectInfo info;
@@ -344,113 +168,96 @@ Hgdiobj InMemoryWindowManager::CreateBitmap(int width, int height, UInt planes, 
   info.width = width;
   info.height = height;
   info.monochrome = planes == 1 && bitsPerPixel == 1;
-  return AddGdi(info);
+  return Add(info);
 }
 
-Hgdiobj InMemoryWindowManager::CreateSolidBrush(ColorRef color) {
-  if (IsFailing("CreateSolidBrush")) {
-    return 0;
-  }
+Hgdiobj Gdi::CreateSolidBrush(ColorRef color) {
   GdiObjectInfo info;
   info.kind = GdiKind::kBrush;
   info.color = color;
-  return AddGdi(info);
+  return Add(info);
 }
 
-Hgdiobj InMemoryWindowManager::CreateFontIndirectW(const LogFont& font) {
-  if (IsFailing("CreateFontIndirectW")) {
-    return 0;
-  }
+Hgdiobj Gdi::CreateFontIndirectW(const LogFont& font) {
   GdiObjectInfo info;
   info.kind = GdiKind::kFont;
   info.font = font;
   info.font.faceName = info.font.faceName.substr(0, 31);
   info.textHeight = font.height == 0 ? kDefaultTextHeight : std::abs(font.height);
-  return AddGdi(info);
+  return Add(info);
 }
 
-Hgdiobj InMemoryWindowManager::GetStockObject(int object) {
+Hgdiobj Gdi::GetStockObject(int object) const {
   const auto it = stock_.find(object);
   return it == stock_.end() ? 0 : it->second;
 }
 
-bool InMemoryWindowManager::IsSelected(Hgdiobj object) const {
+bool Gdi::IsSelected(Hgdiobj object) const {
   return std::any_of(dcs_.begin(), dcs_.end(), [&](const auto& entry) {
     const Dc& dc = entry.second;
     return dc.bitmap == object || dc.brush == object || dc.font == object;
   });
 }
 
-Hgdiobj InMemoryWindowManager::SelectObject(Hdc hdc, Hgdiobj object) {
+Hgdiobj Gdi::SelectObject(Hdc hdc, Hgdiobj object) {
   Dc* dc = FindDc(hdc);
-  const auto it = gdi_.find(object);
-  if (dc == nullptr || it == gdi_.end()) {
+  const auto it = objects_.find(object);
+  if (dc == nullptr || it == objects_.end()) {
     return 0;
   }
-  Hgdiobj previous = 0;
-  switch (it->second.info.kind) {
+  switch (it->second.kind) {
     case GdiKind::kBitmap:
       // A bitmap goes only into a memory DC, and into one DC at a time.
-      if (!dc->memory) {
+      if (!dc->memory || (dc->bitmap != object && IsSelected(object) && object != defaultBitmap_)) {
         return 0;
       }
-      if (dc->bitmap != object && IsSelected(object) && object != defaultBitmap_) {
-        return 0;
-      }
-      previous = dc->bitmap;
-      dc->bitmap = object;
-      return previous;
+      return std::exchange(dc->bitmap, object);
     case GdiKind::kBrush:
-      previous = dc->brush;
-      dc->brush = object;
-      return previous;
+      return std::exchange(dc->brush, object);
     case GdiKind::kFont:
-      previous = dc->font;
-      dc->font = object;
-      return previous;
+      return std::exchange(dc->font, object);
   }
   return 0;
 }
 
-bool InMemoryWindowManager::DeleteObject(Hgdiobj object) {
-  const auto it = gdi_.find(object);
-  if (it == gdi_.end() || it->second.info.stock || IsSelected(object)) {
+bool Gdi::DeleteObject(Hgdiobj object) {
+  const auto it = objects_.find(object);
+  if (it == objects_.end() || it->second.stock || IsSelected(object)) {
     return false;
   }
-  gdi_.erase(it);
+  objects_.erase(it);
   return true;
 }
 
 // ---- Drawing ----
 
-DrawOp InMemoryWindowManager::NewOp(const char* op, Hdc hdc, const Dc& dc) const {
+DrawOp Gdi::NewOp(DrawCall op, Hdc hdc, const Dc& dc) const {
   DrawOp draw;
   draw.op = op;
   draw.dc = hdc;
   draw.targetIsWindow = !dc.memory;
   draw.target = dc.memory ? dc.bitmap : dc.window;
   if (dc.memory) {
-    const auto bitmap = gdi_.find(dc.bitmap);
-    draw.clip = bitmap == gdi_.end()
-                    ? Rect{}
-                    : Rect{0, 0, bitmap->second.info.width, bitmap->second.info.height};
+    const auto bitmap = objects_.find(dc.bitmap);
+    draw.clip =
+        bitmap == objects_.end() ? Rect{} : Rect{0, 0, bitmap->second.width, bitmap->second.height};
   } else {
     draw.clip = dc.clip;
   }
   draw.color = dc.textColor;
   draw.bkColor = dc.bkColor;
   draw.bkMode = dc.bkMode;
-  if (const GdiRecord* font = FontOf(dc)) {
+  if (const GdiObjectInfo* font = FontOf(dc)) {
     draw.font = dc.font;
-    draw.fontHeight = font->info.font.height;
-    draw.fontWeight = font->info.font.weight;
-    draw.fontFace = font->info.font.faceName;
+    draw.fontHeight = font->font.height;
+    draw.fontWeight = font->font.weight;
+    draw.fontFace = font->font.faceName;
   }
   draw.brushColor = ResolveBrush(dc.brush).color;
   return draw;
 }
 
-int InMemoryWindowManager::FillRect(Hdc hdc, const Rect& rect, Hgdiobj brush) {
+int Gdi::FillRect(Hdc hdc, const Rect& rect, Hgdiobj brush) {
   const Dc* dc = FindDc(hdc);
   const BrushColor color = ResolveBrush(brush);
   if (dc == nullptr || !color.valid) {
@@ -459,30 +266,24 @@ int InMemoryWindowManager::FillRect(Hdc hdc, const Rect& rect, Hgdiobj brush) {
   if (color.hollow) {
     return 1;  // a hollow brush paints nothing
   }
-  DrawOp draw = NewOp("FillRect", hdc, *dc);
+  DrawOp draw = NewOp(DrawCall::kFillRect, hdc, *dc);
   draw.rect = rect;
   draw.color = color.color;
   drawLog_.push_back(std::move(draw));
   return 1;
 }
 
-ColorRef InMemoryWindowManager::SetTextColor(Hdc hdc, ColorRef color) {
+ColorRef Gdi::SetTextColor(Hdc hdc, ColorRef color) {
   Dc* dc = FindDc(hdc);
-  if (dc == nullptr) {
-    return 0xFFFFFFFF;  // CLR_INVALID
-  }
-  return std::exchange(dc->textColor, color);
+  return dc == nullptr ? 0xFFFFFFFF : std::exchange(dc->textColor, color);  // CLR_INVALID
 }
 
-ColorRef InMemoryWindowManager::SetBkColor(Hdc hdc, ColorRef color) {
+ColorRef Gdi::SetBkColor(Hdc hdc, ColorRef color) {
   Dc* dc = FindDc(hdc);
-  if (dc == nullptr) {
-    return 0xFFFFFFFF;
-  }
-  return std::exchange(dc->bkColor, color);
+  return dc == nullptr ? 0xFFFFFFFF : std::exchange(dc->bkColor, color);
 }
 
-int InMemoryWindowManager::SetBkMode(Hdc hdc, int mode) {
+int Gdi::SetBkMode(Hdc hdc, int mode) {
   Dc* dc = FindDc(hdc);
   if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {
     return 0;
@@ -490,22 +291,22 @@ int InMemoryWindowManager::SetBkMode(Hdc hdc, int mode) {
   return std::exchange(dc->bkMode, mode);
 }
 
-const InMemoryWindowManager::GdiRecord* InMemoryWindowManager::FontOf(const Dc& dc) const {
-  const auto it = gdi_.find(dc.font);
-  return it == gdi_.end() ? nullptr : &it->second;
+const GdiObjectInfo* Gdi::FontOf(const Dc& dc) const {
+  const auto it = objects_.find(dc.font);
+  return it == objects_.end() ? nullptr : &it->second;
 }
 
-int InMemoryWindowManager::TextHeight(const Dc& dc) const {
-  const GdiRecord* font = FontOf(dc);
-  return font == nullptr ? kDefaultTextHeight : font->info.textHeight;
+int Gdi::TextHeight(const Dc& dc) const {
+  const GdiObjectInfo* font = FontOf(dc);
+  return font == nullptr ? kDefaultTextHeight : font->textHeight;
 }
 
-int InMemoryWindowManager::Advance(const Dc& dc, char16_t unit) const {
+int Gdi::Advance(const Dc& dc, char16_t unit) const {
   const int height = TextHeight(dc);
   return unit < 0x80 ? (height + 1) / 2 : height;
 }
 
-int InMemoryWindowManager::TextWidth(const Dc& dc, std::u16string_view text) const {
+int Gdi::TextWidth(const Dc& dc, std::u16string_view text) const {
   int width = 0;
   for (const char16_t unit : text) {
     width += Advance(dc, unit);
@@ -513,9 +314,8 @@ int InMemoryWindowManager::TextWidth(const Dc& dc, std::u16string_view text) con
   return width;
 }
 
-std::vector<std::u16string> InMemoryWindowManager::LayoutLines(const Dc& dc,
-                                                               std::u16string_view text, int width,
-                                                               UInt format) const {
+std::vector<std::u16string> Gdi::LayoutLines(const Dc& dc, std::u16string_view text, int width,
+                                             UInt format) const {
   if ((format & DT_SINGLELINE) != 0) {
     return {std::u16string(text)};
   }
@@ -562,7 +362,7 @@ std::vector<std::u16string> InMemoryWindowManager::LayoutLines(const Dc& dc,
   return lines;
 }
 
-int InMemoryWindowManager::DrawTextW(Hdc hdc, std::u16string_view text, Rect* rect, UInt format) {
+int Gdi::DrawTextW(Hdc hdc, std::u16string_view text, Rect* rect, UInt format) {
   const Dc* dc = FindDc(hdc);
   if (dc == nullptr || rect == nullptr) {
     return 0;
@@ -578,7 +378,7 @@ int InMemoryWindowManager::DrawTextW(Hdc hdc, std::u16string_view text, Rect* re
     rect->bottom = rect->top + height;
     return height;
   }
-  DrawOp draw = NewOp("DrawTextW", hdc, *dc);
+  DrawOp draw = NewOp(DrawCall::kDrawTextW, hdc, *dc);
   draw.rect = *rect;
   draw.flags = format;
   draw.text = text;
@@ -586,8 +386,8 @@ int InMemoryWindowManager::DrawTextW(Hdc hdc, std::u16string_view text, Rect* re
   return height;
 }
 
-bool InMemoryWindowManager::ExtTextOutW(Hdc hdc, int x, int y, UInt options, const Rect* clip,
-                                        std::u16string_view text, const int* dx) {
+bool Gdi::ExtTextOutW(Hdc hdc, int x, int y, UInt options, const Rect* clip,
+                      std::u16string_view text, const int* dx) {
   const Dc* dc = FindDc(hdc);
   if (dc == nullptr) {
     return false;
@@ -600,7 +400,7 @@ bool InMemoryWindowManager::ExtTextOutW(Hdc hdc, int x, int y, UInt options, con
   } else {
     width = TextWidth(*dc, text);
   }
-  DrawOp draw = NewOp("ExtTextOutW", hdc, *dc);
+  DrawOp draw = NewOp(DrawCall::kExtTextOutW, hdc, *dc);
   draw.rect = {x, y, x + width, y + TextHeight(*dc)};
   if (clip != nullptr) {
     draw.optionRect = *clip;
@@ -611,7 +411,7 @@ bool InMemoryWindowManager::ExtTextOutW(Hdc hdc, int x, int y, UInt options, con
   return true;
 }
 
-bool InMemoryWindowManager::GetTextExtentPoint32W(Hdc hdc, std::u16string_view text, Size* size) {
+bool Gdi::GetTextExtentPoint32W(Hdc hdc, std::u16string_view text, Size* size) {
   const Dc* dc = FindDc(hdc);
   if (dc == nullptr || size == nullptr) {
     return false;
@@ -620,8 +420,8 @@ bool InMemoryWindowManager::GetTextExtentPoint32W(Hdc hdc, std::u16string_view t
   return true;
 }
 
-bool InMemoryWindowManager::GetTextExtentExPointW(Hdc hdc, std::u16string_view text,
-                                                  int* partialExtents, Size* size) {
+bool Gdi::GetTextExtentExPointW(Hdc hdc, std::u16string_view text, int* partialExtents,
+                                Size* size) {
   const Dc* dc = FindDc(hdc);
   if (dc == nullptr) {
     return false;
@@ -639,8 +439,8 @@ bool InMemoryWindowManager::GetTextExtentExPointW(Hdc hdc, std::u16string_view t
   return true;
 }
 
-bool InMemoryWindowManager::BitBlt(Hdc destination, int x, int y, int width, int height, Hdc source,
-                                   int sourceX, int sourceY, UInt rasterOperation) {
+bool Gdi::BitBlt(Hdc destination, int x, int y, int width, int height, Hdc source, int sourceX,
+                 int sourceY, UInt rasterOperation) {
   const Dc* dc = FindDc(destination);
   if (dc == nullptr) {
     return false;
@@ -651,7 +451,7 @@ bool InMemoryWindowManager::BitBlt(Hdc destination, int x, int y, int width, int
   if (usesSource && sourceDc == nullptr) {
     return false;
   }
-  DrawOp draw = NewOp("BitBlt", destination, *dc);
+  DrawOp draw = NewOp(DrawCall::kBitBlt, destination, *dc);
   draw.rect = {x, y, x + width, y + height};
   draw.rop = rasterOperation;
   if (sourceDc != nullptr) {
@@ -665,54 +465,22 @@ bool InMemoryWindowManager::BitBlt(Hdc destination, int x, int y, int width, int
 
 // ---- Device and system values ----
 
-int InMemoryWindowManager::GetDeviceCaps(Hdc /*hdc*/, int index) {
-  const Rect screen = Find(desktop_)->rect;
+int Gdi::GetDeviceCaps(int index) const { return index == LOGPIXELSY ? dpi_ : 0; }
+
+ColorRef Gdi::GetSysColor(int index) {
   switch (index) {
-    case LOGPIXELSY:
-    case extra::LOGPIXELSX:
-      return dpi_;
-    case extra::HORZRES:
-      return screen.Width();
-    case extra::VERTRES:
-      return screen.Height();
-    case extra::BITSPIXEL:
-      return 32;
-    case extra::PLANES:
-      return 1;
+    case COLOR_BTNFACE:
+      return kButtonFace;
+    case extra::COLOR_WINDOW:
+      return kWhite;
+    case extra::COLOR_GRAYTEXT:
+      return Rgb(109, 109, 109);
     default:
-      return 0;
+      return 0;  // window text, button text and the rest: black
   }
 }
 
-ColorRef InMemoryWindowManager::GetSysColor(int index) { return SystemColor(index, buttonFace_); }
-
-int InMemoryWindowManager::GetSystemMetrics(int index) {
-  const Rect screen = Find(desktop_)->rect;
-  switch (index) {
-    case SM_CXSCREEN:
-      return screen.Width();
-    case SM_CYSCREEN:
-      return screen.Height();
-    case SM_CXEDGE:
-    case SM_CYEDGE:
-      return 2;
-    case extra::SM_CXBORDER:
-    case extra::SM_CYBORDER:
-      return 1;
-    case extra::SM_CYCAPTION:
-      return 23;
-    case extra::SM_CXICON:
-    case extra::SM_CYICON:
-      return 32;
-    case extra::SM_CXSMICON:
-    case extra::SM_CYSMICON:
-      return 16;
-    default:
-      return 0;
-  }
-}
-
-int InMemoryWindowManager::MulDiv(int number, int numerator, int denominator) {
+int Gdi::MulDiv(int number, int numerator, int denominator) {
   if (denominator == 0) {
     return -1;
   }
