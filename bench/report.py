@@ -193,6 +193,44 @@ def allocations(calls):
     return sum(calls.get(name, 0) for name in ALLOCATORS)
 
 
+def read_steps(out):
+    """Each step's CPU time a call in microseconds: the median over the runs of bench_steps."""
+    path = os.path.join(out, "steps.txt")
+    if not os.path.exists(path):
+        return {}
+    runs = collections.defaultdict(list)
+    with open(path, encoding="utf-8") as file:
+        for found in re.finditer(r"step=(\w+) calls=\d+ wall_us=[0-9.]+ cpu_us=([0-9.]+)",
+                                 file.read()):
+            runs[found.group(1)].append(float(found.group(2)))
+    return {step: statistics.median(values) for step, values in runs.items()}
+
+
+def step_counts(relay):
+    """How often a tick of the banner (default text) and of the floor makes each step of
+    bench_steps, from the relay counts: (step, banner, floor)."""
+    banner, floor = relay["default"], relay["move"]
+    copies = 1.0  # each program copies its frame to the screen once a tick
+
+    def calls(data, name):
+        return data.get(name, 0.0)
+
+    return [
+        ("read_place", calls(banner, "user32.GetWindowRect"), calls(floor, "user32.GetWindowRect")),
+        ("child_walk", calls(banner, "user32.GetWindow") / 4, calls(floor, "user32.GetWindow") / 4),
+        ("small_reads", calls(banner, "user32.IsWindowVisible"),
+         calls(floor, "user32.IsWindowVisible")),
+        ("move_child", calls(banner, "user32.SetWindowPos"), 0.0),
+        ("move_plain", 0.0, calls(floor, "user32.SetWindowPos")),
+        ("getdc", calls(banner, "user32.GetDC"), calls(floor, "user32.GetDC")),
+        ("fill", calls(banner, "user32.FillRect"), calls(floor, "user32.FillRect")),
+        ("text", calls(banner, "gdi32.ExtTextOutW"), calls(floor, "gdi32.ExtTextOutW")),
+        ("dots", max(calls(banner, "gdi32.BitBlt") - copies, 0.0),
+         max(calls(floor, "gdi32.BitBlt") - copies, 0.0)),
+        ("copy", copies, copies),
+    ]
+
+
 def fmt(value, digits=2):
     return "" if value is None else f"{value:.{digits}f}"
 
@@ -305,6 +343,35 @@ def main():
         add("Wineserver requests a tick by request (banner, default text / floor):")
         add("")
         breakdown_table(add, ["default", "move"], requests)
+        add("")
+
+    steps = read_steps(out)
+    if steps and "default" in relay and "move" in relay:
+        add("## The steps of a tick, each on its own")
+        add("")
+        add("bench_steps runs each step of a banner tick on its own, on windows shaped as the "
+            "banner's, and measures the CPU time a call of the program and the wineserver "
+            "(microseconds, median of 3 runs); how often a tick makes each step comes from the "
+            "relay counts above. The sum is what the steps cost in a tight loop, with warm "
+            "caches; the measured gap is the banner's CPU less the floor's, a tick.")
+        add("")
+        add("| step | us a call | banner: a tick | banner: us a tick | floor: a tick "
+            "| floor: us a tick |")
+        add("|---|---:|---:|---:|---:|---:|")
+        totals = {"default": 0.0, "move": 0.0}
+        for step, banner_count, floor_count in step_counts(relay):
+            if step not in steps:
+                continue
+            us = steps[step]
+            totals["default"] += us * banner_count
+            totals["move"] += us * floor_count
+            add(f"| {step} | {us:.2f} | {banner_count:.2f} | {us * banner_count:.1f} "
+                f"| {floor_count:.2f} | {us * floor_count:.1f} |")
+        add(f"| **sum** | | | {totals['default']:.1f} | | {totals['move']:.1f} |")
+        if "default" in per and "move" in per:
+            gap = (per["default"]["total"] - per["move"]["total"]) * 1e6 / clk / \
+                per["default"]["rate"]
+            add(f"| **measured gap, banner less floor** | | | {gap:.1f} | | |")
         add("")
 
     add("## Start-up, memory and GDI objects")

@@ -74,6 +74,9 @@ cleanup() {
   if [[ -n "${WINEPREFIX:-}" && -d "${WINEPREFIX:-}" ]]; then
     wineserver -k 2>/dev/null || true
   fi
+  if [[ -d "$OUT/prefix-minute" ]]; then
+    WINEPREFIX="$OUT/prefix-minute" wineserver -k 2>/dev/null || true
+  fi
   if [[ -n "$SERVER_PID" ]]; then
     kill "$SERVER_PID" 2>/dev/null || true
   fi
@@ -118,11 +121,13 @@ log "building (native and windows-x64)"
   die "native build failed (see $OUT/build-native.log)"
 (cd "$REPO" && cmake --preset windows-x64 >"$OUT/build-windows.log" 2>&1 &&
   cmake --build --preset windows-x64 --target ledbanner bench_floor bench_probe bench_banner \
+    bench_steps \
     >>"$OUT/build-windows.log" 2>&1) || die "windows build failed (see $OUT/build-windows.log)"
 BANNER_EXE="$WIN/ledbanner.exe"
 COUNTING_EXE="$WIN/bench_banner.exe"
 FLOOR_EXE="$WIN/bench_floor.exe"
 PROBE_EXE="$WIN/bench_probe.exe"
+STEPS_EXE="$WIN/bench_steps.exe"
 XCAPTURE="$NATIVE/bench_xcapture"
 
 # ---- the native benchmarks first, while nothing else runs ----
@@ -322,6 +327,15 @@ BANNER_CLASS=LEDBanner.Window
 # ---- GDI objects: the count of the process's handle table, checked on the probe itself ----
 probe gdi self >"$OUT/gdi-self.txt" || die "the GDI handle count does not see 100 new brushes ($(cat "$OUT/gdi-self.txt"))"
 
+# ---- the cost of each step of a tick, on its own ----
+# Three times: bench/report.py takes each step's median.
+log "the cost of each step of a tick (bench_steps, 3 times)"
+: >"$OUT/steps.txt"
+for _ in 1 2 3; do
+  "$WINE64" "$STEPS_EXE" 0.3 "$SERVER_PID" >>"$OUT/steps.txt" 2>>"$OUT/steps.err" ||
+    die "bench_steps failed (see $OUT/steps.err)"
+done
+
 # ---- start-up: process start to the first whole frame on the screen, floor and banner ----
 log "start-up: $STARTS times the floor program ($FLOOR_COPY move), then the banner"
 printf 'run\tlabel\tseconds\n' >"$OUT/startup.tsv"
@@ -389,14 +403,13 @@ minute_phase() {
   end_minute() {
     local pid
     for pid in "${floor:-}" "${banner:-}"; do
-      [[ -n "$pid" ]] && kill -KILL "$pid" 2>/dev/null
+      [[ -z "$pid" ]] || kill -KILL "$pid" 2>/dev/null || true
     done
     wineserver -k 2>/dev/null || true
     kill "$xpid" 2>/dev/null || true
     for pid in "${floor:-}" "${banner:-}" "$server" "$xpid"; do
-      [[ -n "$pid" ]] && { wait "$pid"; } 2>/dev/null
+      [[ -z "$pid" ]] || { wait "$pid"; } 2>/dev/null || true
     done
-    return 0
   }
   trap end_minute EXIT
   trap 'exit 143' TERM
@@ -492,8 +505,13 @@ SERVER_LOG="$OUT/wineserver.log"
 # the program (its calls returning into the .exe are counted by bench/report.py).
 log "calls per tick (Wine's relay trace)"
 start_server
-"$WINE64" reg add 'HKCU\Software\Wine\Debug' /v RelayFromInclude /t REG_SZ \
+WINEDEBUG=-all "$WINE64" reg add 'HKCU\Software\Wine\Debug' /v RelayFromInclude /t REG_SZ \
   /d 'bench_floor;ledbanner' /f >/dev/null 2>&1
+# Wine leaves a few functions out of the trace by default (TlsGetValue, SetLastError, the
+# critical sections) and writes that list back when the value is empty: a list naming no real
+# function, so that the program's own calls of them count too.
+WINEDEBUG=-all "$WINE64" reg add 'HKCU\Software\Wine\Debug' /v RelayExclude /t REG_SZ \
+  /d 'none.none' /f >/dev/null 2>&1
 relay_filter() { # keeps the calls that return into an .exe (image base 0x140000000) and the
   # window procedures' calls
   grep -E '^[0-9a-f]+:Call (window proc|[A-Za-z0-9_]+\.[A-Za-z0-9_]+\(.*\) ret=0*14[0-9a-f]{7}$)' >"$1" || true
