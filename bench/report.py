@@ -24,7 +24,7 @@ NAMES = {
     "redraw": "copy: RedrawWindow(RDW_UPDATENOW), BitBlt in WM_PAINT",
     "getdc": "copy: GetDC, BitBlt, ReleaseDC",
     "owndc": "copy: BitBlt into the window's own DC (CS_OWNDC)",
-    "scroll": "copy: ScrollWindowEx 4 px, UpdateWindow paints 4x68",
+    "scroll": "copy: ScrollWindowEx 4 px, UpdateWindow paints 4x72",
     "move": "**floor**: {copy} copy + SetWindowPos of a child",
     "default": "banner, default text \"Quorlin原创\"",
     "1000": "banner, 1000 bytes",
@@ -40,6 +40,7 @@ WM_TIMER = 0x113
 # Wine): a call whose return address lies there is the program's own.
 EXE_LOW, EXE_HIGH = 0x140000000, 0x150000000
 WINDOW_DLLS = ("user32", "gdi32")
+SRCCOPY = 0x00CC0020
 ALLOCATORS = ("msvcrt.malloc", "msvcrt.calloc", "msvcrt.realloc", "msvcrt._aligned_malloc")
 
 
@@ -160,7 +161,15 @@ def relay_calls(out):
                 found = call.match(line)
                 if found and open_label is not None and \
                         EXE_LOW <= int(found.group(3), 16) < EXE_HIGH:
-                    counts[f"{found.group(1).lower()}.{found.group(2)}"] += 1
+                    name = f"{found.group(1).lower()}.{found.group(2)}"
+                    counts[name] += 1
+                    if name == "gdi32.BitBlt":
+                        # (dest, x, y, width, height, source, sx, sy, rop); a 32-bit argument
+                        # shows with whatever the register's upper half held.
+                        args = [int(a, 16) & 0xFFFFFFFF for a in
+                                line[line.index("(") + 1:line.rindex(") ret=")].split(",")]
+                        kind = "(pixels copied)" if args[8] == SRCCOPY else "(pixels blended)"
+                        counts[kind] += args[3] * args[4]
     return result
 
 
@@ -316,8 +325,9 @@ def main():
         "the banner also the operator new calls that its counting build counts).")
     add("")
     add("| run | user32+gdi32 calls | kernel32 calls | wineserver requests "
-        "| allocations (malloc) | allocations (operator new, counting build) |")
-    add("|---|---:|---:|---:|---:|---:|")
+        "| allocations (malloc) | allocations (operator new, counting build) "
+        "| pixels copied (SRCCOPY) | pixels blended (other raster operations) |")
+    add("|---|---:|---:|---:|---:|---:|---:|---:|")
     for label in LABELS:
         if label not in relay and label not in requests:
             continue
@@ -328,7 +338,8 @@ def main():
         new = counting.get(label, {}).get("allocations") if label in BANNER else None
         add(f"| {NAMES[label].format(copy=floor_copy)} | {fmt(window_calls(calls) if calls else None)} "
             f"| {fmt(kernel)} | {fmt(total_requests)} | {fmt(allocations(calls) if calls else None)} "
-            f"| {fmt(new)} |")
+            f"| {fmt(new)} | {fmt(calls.get('(pixels copied)', 0) if calls else None, 0)} "
+            f"| {fmt(calls.get('(pixels blended)', 0) if calls else None, 0)} |")
     add("")
     if "default" in relay and "move" in relay:
         gap = window_calls(relay["default"]) - window_calls(relay["move"])

@@ -6,8 +6,9 @@
 //
 //   bench_floor.exe [COPY] [move]
 //
-// COPY says how a tick puts a 357x68 picture on the screen (what the banner's default text
-// changes on a tick: the 353-px scroller's old and new place). The picture moves 4 px a tick
+// COPY says how a tick puts a 357x72 picture on the screen (what the banner's default text
+// changes on a tick: the 353x72 scroller's old and new place; the scroller is 72 px high, not
+// the 68 of its layout, as an edit box grows to its font's line). The picture moves 4 px a tick
 // (a pattern of bands copied from a wider memory bitmap at a moving offset), so the screen
 // really changes as the banner's does:
 //
@@ -20,7 +21,7 @@
 //               UpdateWindow paints the 4-px column uncovered at its right edge. Only a picture
 //               that moves as a whole can be scrolled: the banner's dots stand still over its text
 //
-// With "move" the window also has a real, visible child window of the scroller's size (353x68,
+// With "move" the window also has a real, visible child window of the scroller's size (353x72,
 // painting nothing) that a tick moves 4 px left with one SetWindowPos (no redraw, no copied
 // bits), wrapping to x=440 once its right edge has passed the left edge, as the banner moves its
 // scroller; the picture is then copied over the union of the child's old and new place, clipped
@@ -49,11 +50,11 @@ constexpr int kPeriod = 32;
 constexpr COLORREF kStripColour = RGB(128, 0, 0);
 constexpr COLORREF kBandColour = RGB(255, 0, 0);
 // The area a tick repaints without a child: the default text's 353-px scroller and its 4 px.
-constexpr RECT kArea{40, 8, 397, 76};
+constexpr RECT kArea{40, 8, 397, 80};
 // The moving child, placed as the banner's scroller.
 constexpr int kChildWidth = 353;
 constexpr int kChildTop = 8;
-constexpr int kChildHeight = 68;
+constexpr int kChildHeight = 72;
 constexpr int kWrapLeft = 440;  // the banner strip's width
 
 enum class Copy { kNone, kInvalidate, kRedraw, kGetDc, kOwnDc, kScroll };

@@ -1,7 +1,7 @@
 // bench_steps: what each step of a banner tick costs, on its own, on the system it runs on.
 //
 // Builds windows shaped as the banner's (a 439x129 popup; in it a 440x80 strip without
-// WS_CLIPCHILDREN holding the dot label, a hidden label and the EDIT scroller, 353x68 at 40,8,
+// WS_CLIPCHILDREN holding the dot label, a hidden label and the EDIT scroller, 353x72 at 40,8,
 // in the banner's font), a 440x80 back buffer and a 1-bpp dot mask, then runs each step of a
 // tick in a loop for SECONDS (after a warm-up) and prints one line a step:
 //
@@ -13,8 +13,8 @@
 // else runs on it. Both clocks tick in 10 ms under Wine; a step runs long enough for that to
 // be a few per cent.
 //
-// The steps, with the banner's default text (the area is 357x68, the scroller's old and new
-// place) and, where the area matters, with a long text (the whole 440x68 strip width):
+// The steps, with the banner's default text (the area is 357x72, the scroller's old and new
+// place) and, where the area matters, with a long text (the whole 440x72 strip width):
 //
 //   read_place     GetWindowRect, GetAncestor, 2 ScreenToClient: a control's place in its parent
 //   child_walk     GetWindow(GW_CHILD), then GW_HWNDNEXT to the end: the strip's 3 children
@@ -52,9 +52,9 @@ constexpr int kWindowWidth = 439;
 constexpr int kWindowHeight = 129;
 constexpr int kStripWidth = 440;
 constexpr int kStripHeight = 80;
-constexpr RECT kScroller{40, 8, 393, 76};     // 353x68
-constexpr RECT kDefaultArea{36, 8, 393, 76};  // 357x68: the old and the new place
-constexpr RECT kLongArea{0, 8, 440, 76};      // a scroller wider than the strip
+constexpr RECT kScroller{40, 8, 393, 80};     // 353x72
+constexpr RECT kDefaultArea{36, 8, 393, 80};  // 357x72: the old and the new place
+constexpr RECT kLongArea{0, 8, 440, 80};      // a scroller wider than the strip
 constexpr DWORD kDspDxax = 0x00E20746;
 constexpr wchar_t kDefaultText[] = L"Quorlin\u539F\u521B";
 constexpr wchar_t kLongText[] = L"LED Banner 01234";  // the units in view of a long text
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
   HWND dots = CreateWindowExW(WS_EX_TRANSPARENT, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0,
                               kStripWidth, kStripHeight, strip, nullptr, instance, nullptr);
   HWND plainChild = CreateWindowExW(0, plain.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 440, 8, 353,
-                                    68, top, nullptr, instance, nullptr);
+                                    72, top, nullptr, instance, nullptr);
   if (top == nullptr || strip == nullptr || scroller == nullptr || hidden == nullptr ||
       dots == nullptr || plainChild == nullptr) {
     std::fprintf(stderr, "bench_steps: the windows could not be made\n");
