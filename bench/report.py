@@ -189,7 +189,9 @@ def counting_banner(out):
             a, b = marks[start], marks[start + 1]
             ticks = b["ticks"] - a["ticks"]
             if ticks > 0:
-                result[label] = {k: (b[k] - a.get(k, 0)) / ticks for k in b if k != "ticks"}
+                # The totals go in brackets, apart from the calls by name.
+                result[label] = {(f"({k})" if k in ("calls", "allocations") else k):
+                                 (b[k] - a.get(k, 0)) / ticks for k in b if k != "ticks"}
                 result[label]["(ticks)"] = ticks
     return result
 
@@ -335,7 +337,7 @@ def main():
         req = requests.get(label)
         kernel = sum(v for k, v in calls.items() if k.startswith("kernel32.")) if calls else None
         total_requests = sum(v for k, v in req.items() if not k.startswith("(")) if req else None
-        new = counting.get(label, {}).get("allocations") if label in BANNER else None
+        new = counting.get(label, {}).get("(allocations)") if label in BANNER else None
         add(f"| {NAMES[label].format(copy=floor_copy)} | {fmt(window_calls(calls) if calls else None)} "
             f"| {fmt(kernel)} | {fmt(total_requests)} | {fmt(allocations(calls) if calls else None)} "
             f"| {fmt(new)} | {fmt(calls.get('(pixels copied)', 0) if calls else None, 0)} "
