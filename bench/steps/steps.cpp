@@ -11,7 +11,9 @@
 // kernel, GetProcessTimes) and, given the wineserver's Linux pid under Wine, of the wineserver
 // too (read from /proc/PID/stat through drive Z:): what the step costs the machine, whatever
 // else runs on it. Both clocks tick in 10 ms under Wine; a step runs long enough for that to
-// be a few per cent.
+// be a few per cent. The loop pumps the message queue every 16 calls, as the message loop would
+// between ticks (moves pile up work otherwise); what an empty step costs that way is printed
+// first (step=loop) and taken off every other step.
 //
 // The steps, with the banner's default text (the area is 357x72, the scroller's old and new
 // place) and, where the area matters, with a long text (the whole 440x72 strip width):
@@ -162,9 +164,13 @@ Cost Measure(double seconds, long serverPid, const std::function<void(int)>& ste
   return cost;
 }
 
+// The loop's own cost a call (the queue pumped every 16 calls): taken off every step.
+Cost baseline;
+
 void Report(const char* name, const Cost& cost) {
-  std::printf("step=%s calls=%lld wall_us=%.3f cpu_us=%.3f\n", name, cost.calls, cost.wallUs,
-              cost.cpuUs);
+  std::printf("step=%s calls=%lld wall_us=%.3f cpu_us=%.3f\n", name, cost.calls,
+              std::max(0.0, cost.wallUs - baseline.wallUs),
+              std::max(0.0, cost.cpuUs - baseline.cpuUs));
   std::fflush(stdout);
 }
 
@@ -240,6 +246,9 @@ int main(int argc, char** argv) {
   HBRUSH strip128 = CreateSolidBrush(RGB(128, 0, 0));
   HBRUSH dotBrush = CreateSolidBrush(RGB(91, 0, 0));
 
+  baseline = time([](int) {});
+  std::printf("step=loop calls=%lld wall_us=%.3f cpu_us=%.3f\n", baseline.calls, baseline.wallUs,
+              baseline.cpuUs);
   Report("read_place", time([&](int) {
            RECT rect;
            GetWindowRect(scroller, &rect);
