@@ -246,6 +246,8 @@ int main(int argc, char** argv) {
   HBRUSH strip128 = CreateSolidBrush(RGB(128, 0, 0));
   HBRUSH dotBrush = CreateSolidBrush(RGB(91, 0, 0));
 
+  // The first runs after the windows came up still handle their first messages and events.
+  time([](int) {});
   baseline = time([](int) {});
   std::printf("step=loop calls=%lld wall_us=%.3f cpu_us=%.3f\n", baseline.calls, baseline.wallUs,
               baseline.cpuUs);
