@@ -386,6 +386,17 @@ def main():
                 per["default"]["rate"]
             add(f"| **measured gap, banner less floor** | | | {gap:.1f} | | |")
         add("")
+        add("The steps whose cost depends on the area, for the default text's 357x72 and a long "
+            "text's 440x72, with two cheaper ways to the same pixels for comparison: the text "
+            "copied from a line drawn once (text_slice) and the dots put on with SRCAND and "
+            "SRCPAINT (dots_and_or):")
+        add("")
+        add("| step | us a call, 357x72 | us a call, 440x72 |")
+        add("|---|---:|---:|")
+        for step in ("fill", "text", "text_slice", "dots", "dots_and_or", "copy"):
+            if step in steps:
+                add(f"| {step} | {steps[step]:.2f} | {fmt(steps.get(step + '_long'))} |")
+        add("")
 
     add("## Start-up, memory and GDI objects")
     add("")

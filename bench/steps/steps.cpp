@@ -29,6 +29,8 @@
 //                  clipped to the area (font selected and put back, colour, mode)
 //   dots           the dot mask over the area: BitBlt with the raster operation DSPDxax
 //   copy           BitBlt of the area from the back buffer to the strip's DC (kept)
+//   text_slice     for comparison: the text copied (SRCCOPY) from a line drawn once
+//   dots_and_or    for comparison: the dots put on with SRCAND and SRCPAINT of two pictures
 //
 // What the window system does afterwards with the window's pixels (under Wine the upload to the
 // X server at the next wait for a message) is not in these, and is the same for the floor and
@@ -245,6 +247,37 @@ int main(int argc, char** argv) {
   }
   HBRUSH strip128 = CreateSolidBrush(RGB(128, 0, 0));
   HBRUSH dotBrush = CreateSolidBrush(RGB(91, 0, 0));
+  // The alternatives' pictures, in the screen's format: a text line drawn once, and the dots as
+  // an AND picture (black dots on white) and an OR picture (dot-coloured dots on black).
+  const auto memoryPicture = [&](HBITMAP& bitmap) {
+    HDC dc = CreateCompatibleDC(stripDc);
+    bitmap = CreateCompatibleBitmap(stripDc, 2 * kStripWidth, kStripHeight);
+    SelectObject(dc, bitmap);
+    return dc;
+  };
+  HBITMAP lineBitmap = nullptr;
+  HBITMAP dotsAndBitmap = nullptr;
+  HBITMAP dotsOrBitmap = nullptr;
+  HDC line = memoryPicture(lineBitmap);
+  HDC dotsAnd = memoryPicture(dotsAndBitmap);
+  HDC dotsOr = memoryPicture(dotsOrBitmap);
+  const RECT wide{0, 0, 2 * kStripWidth, kStripHeight};
+  FillRect(line, &wide, strip128);
+  {
+    HGDIOBJ previous = SelectObject(line, font);
+    SetTextColor(line, RGB(255, 0, 0));
+    SetBkMode(line, TRANSPARENT);
+    ExtTextOutW(line, 0, kScroller.top, 0, nullptr, kLongText,
+                static_cast<UINT>(std::wcslen(kLongText)), nullptr);
+    SelectObject(line, previous);
+  }
+  FillRect(dotsAnd, &wide, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  FillRect(dotsOr, &wide, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  for (int row = 1; row < kStripHeight; row += 4) {
+    const RECT dotsRow{0, row, 2 * kStripWidth, row + 2};
+    FillRect(dotsAnd, &dotsRow, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    FillRect(dotsOr, &dotsRow, dotBrush);
+  }
 
   // The first runs after the windows came up still handle their first messages and events.
   time([](int) {});
@@ -311,8 +344,29 @@ int main(int argc, char** argv) {
              BitBlt(stripDc, area.left, area.top, Width(area), Height(area), back, area.left,
                     area.top, SRCCOPY);
            }));
+    // Two cheaper ways to the same frame, for comparison: the text copied from a line drawn
+    // once, and the dots put on with two binary raster operations (AND with a white-but-dots
+    // picture, OR with a dot-coloured-dots picture) instead of one ternary one.
+    std::snprintf(name, sizeof(name), "text_slice%s", suffix);
+    Report(name, time([&](int i) {
+             BitBlt(back, area.left, area.top, Width(area), Height(area), line, 4 * (i % 2),
+                    area.top, SRCCOPY);
+           }));
+    std::snprintf(name, sizeof(name), "dots_and_or%s", suffix);
+    Report(name, time([&](int) {
+             BitBlt(back, area.left, area.top, Width(area), Height(area), dotsAnd, area.left,
+                    area.top, SRCAND);
+             BitBlt(back, area.left, area.top, Width(area), Height(area), dotsOr, area.left,
+                    area.top, SRCPAINT);
+           }));
   }
 
+  for (HDC dc : {line, dotsAnd, dotsOr}) {
+    DeleteDC(dc);
+  }
+  for (HBITMAP bitmap : {lineBitmap, dotsAndBitmap, dotsOrBitmap}) {
+    DeleteObject(bitmap);
+  }
   SelectObject(mask, maskOriginal);
   SelectObject(back, backOriginal);
   DeleteDC(mask);
