@@ -531,3 +531,5 @@ MINUTE_PID=""
 
 # ---- the table ----
 python3 "$REPO/bench/report.py" "$OUT" "$((SECONDS - T_START))" "$FLOOR_COPY" | tee "$OUT/results.md"
+# The prefixes of this run (1.3 GB each); the template stays for the next run.
+rm -rf "$OUT/prefix" "$OUT/prefix-minute"
