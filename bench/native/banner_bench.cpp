@@ -1,28 +1,41 @@
 // The cost of a tick and of an edit in our own code: the banner, started as the program starts
-// it, on the in-memory window manager (which records every call, so its own cost is a constant
-// part of each figure).
+// it, on the in-memory window manager, which every call reaches through a counting window
+// manager.
 //
 //   ScrollStep/BYTES  the tick handler alone
 //   Tick/BYTES        the tick handler and the frame it causes (WM_PAINT of the picture box)
+//   TimerTick/BYTES   one timer period as the message loop sees it: the WM_TIMER taken from the
+//                     queue and dispatched, the handler, and what it causes
 //   InputEdited/BYTES the edit handler alone, for a text of BYTES ASCII bytes
 //   Edit/BYTES        the edit handler and the frame after it (the text's layout is made anew)
 //
-// allocs/iter counts the calls of operator new per iteration, the in-memory window manager's
-// own records included.
+// Counters per iteration: allocs/iter counts operator new calls of the program only (the
+// counting pauses inside the in-memory window manager, whose records and model of the windows a
+// Windows build does not have, and resumes in the window procedures it calls back);
+// allocs_with_model/iter counts every operator new call; calls/iter counts the program's calls
+// into the window manager. TimerTick also reports each call by name (call:NAME).
+//
+// The message loop here takes messages with PeekMessageW (the in-memory window manager would
+// stop a GetMessageW on an empty queue), so a tick shows two PeekMessageW calls (the WM_TIMER,
+// then the empty queue) where the program makes one GetMessageW.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "app/banner_window.h"
 #include "banner_fixture.h"
+#include "counting/counting_window_manager.h"
 #include "marquee/marquee.h"
+#include "platform/in_memory/in_memory_window_manager.h"
+#include "platform/win_constants.h"
 
 namespace {
 
-std::atomic<long long> allocations{0};
+std::uint64_t allAllocations = 0;
 
 }  // namespace
 
@@ -32,7 +45,8 @@ std::atomic<long long> allocations{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  ++allAllocations;
+  ledbanner::bench::CountAllocation();
   if (void* block = std::malloc(size == 0 ? 1 : size)) {
     return block;
   }
@@ -44,7 +58,8 @@ void operator delete(void* block, std::size_t /*size*/) noexcept { std::free(blo
 namespace {
 
 namespace pf = ledbanner::platform;
-using ledbanner::testing::Banner;
+namespace lb = ledbanner;
+using lb::bench::CountingWindowManager;
 
 std::u16string TextOfBytes(std::int64_t bytes) {
   static const std::u16string pattern = u"LED Banner 0123456789 ";
@@ -56,83 +71,154 @@ std::u16string TextOfBytes(std::int64_t bytes) {
   return text;
 }
 
-// A started banner whose input box holds a text of the given length, with every frame drawn.
-struct Setup {
-  pf::InMemoryWindowManager wm;
-  Banner banner{wm};
-
-  explicit Setup(std::int64_t bytes) {
-    banner.Start();
-    banner.Pump();
-    wm.Desktop().Paste(banner.Window().编辑框1.Handle(), TextOfBytes(bytes));
-    banner.Pump();
+// A banner started as the program starts itself, on the in-memory window manager behind the
+// counting one, whose input box holds a text of the given length, with every frame drawn.
+class Setup {
+ public:
+  explicit Setup(std::int64_t bytes)
+      : counting_(model_, CountingWindowManager::Inner::kModel), banner_(model_, counting_) {
+    banner_.Start();
+    banner_.Pump();
+    model_.Desktop().Paste(banner_.Window().编辑框1.Handle(), TextOfBytes(bytes));
+    banner_.Pump();
+    // One tick, so that what the first frame after an edit makes once (the text's layout) is
+    // made before the measuring starts.
+    LetTimerPeriodPass();
+    banner_.Pump();
     ClearLogs();
   }
+
+  // Dispatches what is due now, as the message loop would.
+  void Pump() { banner_.Pump(); }
+
+  // The in-memory window manager's records grow with every call; they are dropped between
+  // iterations, outside what is counted.
   void ClearLogs() {
-    wm.ClearCallLog();
-    wm.Queue().ClearMessageLog();
-    wm.Graphics().ClearDrawLog();
+    const lb::bench::PauseScope pause;
+    model_.ClearCallLog();
+    model_.Queue().ClearMessageLog();
+    model_.Graphics().ClearDrawLog();
   }
+
+  void LetTimerPeriodPass() { model_.Queue().AdvanceClock(pf::USER_TIMER_MINIMUM); }
+
+  [[nodiscard]] const lb::app::BannerWindow& Window() const { return banner_.Window(); }
+  [[nodiscard]] pf::Hwnd FormHandle() const { return banner_.Form().Handle(); }
+  [[nodiscard]] pf::InMemoryWindowManager& Model() { return model_; }
+  [[nodiscard]] lb::bench::Counts Snapshot() const { return counting_.Snapshot(); }
+
+ private:
+  pf::InMemoryWindowManager model_;
+  CountingWindowManager counting_;
+  lb::testing::Banner banner_;
 };
 
-void Count(benchmark::State& state, long long before) {
-  state.counters["allocs/iter"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+struct Start {
+  lb::bench::Counts counts;
+  std::uint64_t allAllocations = 0;
+};
+
+Start Begin(const Setup& setup) { return {setup.Snapshot(), allAllocations}; }
+
+// Only the loop bodies count (each iteration resumes the count): the benchmark library's own
+// allocations around them are not the program's.
+
+void Count(benchmark::State& state, const Setup& setup, const Start& start, bool byName) {
+  const lb::bench::PauseScope pause;
+  const lb::bench::Counts end = setup.Snapshot();
+  const auto perIteration = [&](std::uint64_t value) {
+    return benchmark::Counter(static_cast<double>(value), benchmark::Counter::kAvgIterations);
+  };
+  state.counters["allocs/iter"] = perIteration(end.allocations - start.counts.allocations);
+  state.counters["allocs_with_model/iter"] = perIteration(allAllocations - start.allAllocations);
+  state.counters["calls/iter"] = perIteration(end.TotalCalls() - start.counts.TotalCalls());
+  state.counters["ticks/iter"] = perIteration(end.ticks - start.counts.ticks);
+  if (!byName) {
+    return;
+  }
+  for (std::size_t i = 0; i < lb::bench::kCallCount; ++i) {
+    const std::uint64_t calls = end.calls[i] - start.counts.calls[i];
+    if (calls > 0) {
+      state.counters["call:" + std::string(lb::bench::CallName(i))] = perIteration(calls);
+    }
+  }
 }
 
 void BM_ScrollStep(benchmark::State& state) {
   Setup setup(state.range(0));
-  const auto& window = setup.banner.Window();
-  const long long before = allocations.load();
+  const auto& window = setup.Window();
+  const Start start = Begin(setup);
+  const lb::bench::PauseScope outside;
   for (auto _ : state) {
-    ledbanner::marquee::ScrollStep(window.编辑框2, window.图片框1);
+    const lb::bench::ResumeScope counted;
+    lb::marquee::ScrollStep(window.编辑框2, window.图片框1);
     setup.ClearLogs();
   }
-  Count(state, before);
+  Count(state, setup, start, false);
 }
 
 void BM_Tick(benchmark::State& state) {
   Setup setup(state.range(0));
-  const auto& window = setup.banner.Window();
-  const long long before = allocations.load();
+  const auto& window = setup.Window();
+  const Start start = Begin(setup);
+  const lb::bench::PauseScope outside;
   for (auto _ : state) {
-    ledbanner::marquee::ScrollStep(window.编辑框2, window.图片框1);
-    setup.banner.Pump();
+    const lb::bench::ResumeScope counted;
+    lb::marquee::ScrollStep(window.编辑框2, window.图片框1);
+    setup.Pump();
     setup.ClearLogs();
   }
-  Count(state, before);
+  Count(state, setup, start, false);
+}
+
+void BM_TimerTick(benchmark::State& state) {
+  Setup setup(state.range(0));
+  const Start start = Begin(setup);
+  const lb::bench::PauseScope outside;
+  for (auto _ : state) {
+    const lb::bench::ResumeScope counted;
+    setup.LetTimerPeriodPass();
+    setup.Pump();
+    setup.ClearLogs();
+  }
+  Count(state, setup, start, true);
 }
 
 void BM_InputEdited(benchmark::State& state) {
   Setup setup(state.range(0));
-  const auto& window = setup.banner.Window();
-  const long long before = allocations.load();
+  const auto& window = setup.Window();
+  const Start start = Begin(setup);
+  const lb::bench::PauseScope outside;
   for (auto _ : state) {
-    ledbanner::marquee::InputEdited(window.编辑框1, window.编辑框2);
+    const lb::bench::ResumeScope counted;
+    lb::marquee::InputEdited(window.编辑框1, window.编辑框2);
     setup.ClearLogs();
   }
-  Count(state, before);
+  Count(state, setup, start, false);
 }
 
 void BM_Edit(benchmark::State& state) {
   Setup setup(state.range(0));
-  const auto& window = setup.banner.Window();
-  const long long before = allocations.load();
+  const auto& window = setup.Window();
+  const Start start = Begin(setup);
+  const lb::bench::PauseScope outside;
   for (auto _ : state) {
-    ledbanner::marquee::InputEdited(window.编辑框1, window.编辑框2);
+    const lb::bench::ResumeScope counted;
+    lb::marquee::InputEdited(window.编辑框1, window.编辑框2);
     // Only the strip repaints here; a posted message in between tells the in-memory window
     // manager that the loop is not stuck on one window's WM_PAINT.
-    setup.wm.PostMessageW(setup.banner.Form().Handle(), pf::WM_NULL, 0, 0);
-    setup.banner.Pump();
+    setup.Model().PostMessageW(setup.FormHandle(), pf::WM_NULL, 0, 0);
+    setup.Pump();
     setup.ClearLogs();
   }
-  Count(state, before);
+  Count(state, setup, start, false);
 }
 
 }  // namespace
 
 BENCHMARK(BM_ScrollStep)->Arg(3)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_Tick)->Arg(3)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_TimerTick)->Arg(3)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_InputEdited)->Arg(3)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_Edit)->Arg(3)->Arg(1000)->Arg(100000);
 

@@ -9,19 +9,37 @@
 //   bench_probe track banner|floor SECONDS samples every 50 ms for SECONDS; prints begin, end,
 //                                          then ticks= seconds= rate=
 //   bench_probe close CLASS                PostMessage WM_CLOSE to the window of CLASS
+//   bench_probe mark CLASS N               PostMessage of bench_banner.exe's mark N to the window
+//                                          of CLASS (it prints its counts; see bench/counting)
+//   bench_probe gdi CLASS                  the GDI objects of the process that owns the window
+//                                          of CLASS: gdi= (and pid=, by type types=)
+//   bench_probe gdi self                   checks that count on the probe itself: gdi= before
+//                                          and after it makes 100 brushes
 //
 // Ticks of the banner: the scroller moves 4 px left on every tick and jumps back to the strip's
 // right edge once it has left the strip, so the ticks between two samples are the distance
 // travelled / 4, with a wrap counted as the rest of the cycle plus the jump. Ticks of the floor:
 // its own counter, read with SendMessage(WM_APP) at the start and the end; its window rectangle
 // is also read every 50 ms, so that both runs make the same calls to the window server.
+//
+// GDI objects: Wine 8's GetGuiResources(GR_GDIOBJECTS) always answers 0, so the objects are
+// counted in the process's GDI handle table instead, the table that the process environment
+// block points to (GdiSharedHandleTable, at offset 0xF8 of the 64-bit PEB), laid out as Windows
+// lays it out: 65536 entries of 24 bytes; an entry is in use while its type field (the 16 bits
+// at offset 14) is not 0. Wine keeps one table per process, so every entry in use belongs to it
+// (the stock objects included; they are there from the start). The table is read from the other
+// process with ReadProcessMemory.
 #include <windows.h>
+#include <winternl.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -227,6 +245,107 @@ int SetText(int bytes, DWORD timeoutMs) {
   }
 }
 
+constexpr UINT kMarkMessage = WM_APP + 0x3A0;  // bench_banner.exe's mark
+
+// The table's place and layout for a process of the probe's own bitness: an entry is a kernel
+// pointer, the owner (16 bits), a count (16), the upper handle bits (16), the type (16) and a
+// user pointer.
+#ifdef _WIN64
+constexpr std::size_t kGdiTableOffset = 0xF8;  // PEB.GdiSharedHandleTable
+#else
+constexpr std::size_t kGdiTableOffset = 0x94;
+#endif
+constexpr std::size_t kGdiEntries = 0x10000;
+constexpr std::size_t kGdiEntrySize = 2 * sizeof(void*) + 8;
+constexpr std::size_t kGdiTypeOffset = sizeof(void*) + 6;
+
+// The GDI objects of a process, counted in its handle table: total, and by type.
+bool CountGdiObjects(HANDLE process, long& total, std::map<unsigned, long>& byType) {
+  PROCESS_BASIC_INFORMATION basic{};
+  ULONG length = 0;
+  if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof(basic), &length) !=
+      0) {
+    Line("error=NtQueryInformationProcess failed");
+    return false;
+  }
+  std::uintptr_t table = 0;
+  SIZE_T read = 0;
+  const auto* peb = reinterpret_cast<const unsigned char*>(basic.PebBaseAddress);
+  if (ReadProcessMemory(process, peb + kGdiTableOffset, &table, sizeof(table), &read) == FALSE ||
+      table == 0) {
+    Line("error=no GDI handle table (%lu)", GetLastError());
+    return false;
+  }
+  std::vector<unsigned char> entries(kGdiEntries * kGdiEntrySize);
+  if (ReadProcessMemory(process, reinterpret_cast<const void*>(table), entries.data(),
+                        entries.size(), &read) == FALSE ||
+      read != entries.size()) {
+    Line("error=the GDI handle table cannot be read (%lu)", GetLastError());
+    return false;
+  }
+  total = 0;
+  byType.clear();
+  for (std::size_t i = 0; i < kGdiEntries; ++i) {
+    std::uint16_t type = 0;
+    std::memcpy(&type, entries.data() + i * kGdiEntrySize + kGdiTypeOffset, sizeof(type));
+    if (type != 0) {
+      ++total;
+      ++byType[type];
+    }
+  }
+  return true;
+}
+
+int Gdi(const char* className) {
+  if (std::strcmp(className, "self") == 0) {
+    long before = 0;
+    long after = 0;
+    std::map<unsigned, long> byType;
+    if (!CountGdiObjects(GetCurrentProcess(), before, byType)) {
+      return 1;
+    }
+    std::vector<HBRUSH> brushes;
+    brushes.reserve(100);
+    for (int i = 0; i < 100; ++i) {
+      brushes.push_back(CreateSolidBrush(RGB(i, 0, 0)));
+    }
+    CountGdiObjects(GetCurrentProcess(), after, byType);
+    for (HBRUSH brush : brushes) {
+      DeleteObject(brush);
+    }
+    long freed = 0;
+    CountGdiObjects(GetCurrentProcess(), freed, byType);
+    Line("gdi=%ld with_100_brushes=%ld after_deleting_them=%ld", before, after, freed);
+    return after - before == 100 && freed == before ? 0 : 1;
+  }
+  HWND hwnd = FindWindowW(Widen(className).c_str(), nullptr);
+  DWORD processId = 0;
+  if (hwnd == nullptr || GetWindowThreadProcessId(hwnd, &processId) == 0) {
+    Line("error=no window of that class");
+    return 1;
+  }
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+  if (process == nullptr) {
+    Line("error=OpenProcess failed (%lu)", GetLastError());
+    return 1;
+  }
+  long total = 0;
+  std::map<unsigned, long> byType;
+  const bool counted = CountGdiObjects(process, total, byType);
+  CloseHandle(process);
+  if (!counted) {
+    return 1;
+  }
+  std::string types;
+  for (const auto& [type, count] : byType) {
+    char item[32];
+    std::snprintf(item, sizeof(item), "%s%x:%ld", types.empty() ? "" : ",", type, count);
+    types += item;
+  }
+  Line("gdi=%ld pid=%lu types=%s", total, processId, types.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,6 +373,16 @@ int main(int argc, char** argv) {
     HWND hwnd = FindWindowW(Widen(argv[2]).c_str(), nullptr);
     return hwnd != nullptr && PostMessageW(hwnd, WM_CLOSE, 0, 0) != FALSE ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: bench_probe wait|settext|track|close ...\n");
+  if (command == "mark" && argc == 4) {
+    HWND hwnd = FindWindowW(Widen(argv[2]).c_str(), nullptr);
+    return hwnd != nullptr && PostMessageW(hwnd, kMarkMessage,
+                                           static_cast<WPARAM>(std::atoi(argv[3])), 0) != FALSE
+               ? 0
+               : 1;
+  }
+  if (command == "gdi" && argc == 3) {
+    return Gdi(argv[2]);
+  }
+  std::fprintf(stderr, "usage: bench_probe wait|settext|track|close|mark|gdi ...\n");
   return 2;
 }

@@ -16,6 +16,21 @@
 //
 // Prints frames=, broken=, the size of the dot pattern, the rows that hold dots, and the colours
 // seen; writes OUTDIR/frame-first.ppm and up to five broken frames as OUTDIR/broken-K.ppm.
+//
+//   bench_xcapture first X Y W H TIMEOUT_MS
+//
+// Waits for the first frame of a starting program: captures the area every 2 ms until every
+// pixel in it is a red of the strip (green and blue 0, red at least that of the dots, 91: the
+// strip, its dots, the text and their blends, or the floor program's picture), then prints
+// t=SECONDS, the wall-clock time (CLOCK_REALTIME, as bash's EPOCHREALTIME) of that capture.
+// Before the window is mapped the area shows the black root window.
+//
+//   bench_xcapture rate X Y W SECONDS
+//
+// How often the screen changes: reads one row of W pixels at (X, Y) as fast as the X server
+// answers, for SECONDS, and prints polls= and changes= per second (a change is a read that
+// differs from the one before). A program that puts every tick's frame on the screen shows as
+// many changes a second as it has ticks.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -66,9 +81,82 @@ void WritePpm(const std::string& path, const Frame& frame, int width, int height
   std::fclose(file);
 }
 
-}  // namespace
+std::size_t PixelIndex(int row, int column, int width) {
+  return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+         static_cast<std::size_t>(column);
+}
 
-int main(int argc, char** argv) {
+bool IsRed(std::uint32_t pixel) {
+  const Rgb c = Split(pixel);
+  return c.g == 0 && c.b == 0 && c.r >= Split(kDot).r;
+}
+
+double RealTimeSeconds() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+int FirstFrame(Display* display, int x, int y, int width, int height, int timeoutMs) {
+  const Window root = DefaultRootWindow(display);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const double when = RealTimeSeconds();
+    XImage* image = XGetImage(display, root, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+      std::fprintf(stderr, "XGetImage failed\n");
+      return 1;
+    }
+    bool whole = true;
+    for (int row = 0; row < height && whole; ++row) {
+      for (int column = 0; column < width && whole; ++column) {
+        whole = IsRed(static_cast<std::uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF));
+      }
+    }
+    XDestroyImage(image);
+    if (whole) {
+      std::printf("t=%.4f\n", when);
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::printf("error=no frame within %d ms\n", timeoutMs);
+  return 1;
+}
+
+int Rate(Display* display, int x, int y, int width, double seconds) {
+  const Window root = DefaultRootWindow(display);
+  std::vector<std::uint32_t> previous(static_cast<std::size_t>(width));
+  std::vector<std::uint32_t> current(previous.size());
+  long long polls = 0;
+  long long changes = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    XImage* image =
+        XGetImage(display, root, x, y, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+      std::fprintf(stderr, "XGetImage failed\n");
+      return 1;
+    }
+    for (int column = 0; column < width; ++column) {
+      current[static_cast<std::size_t>(column)] =
+          static_cast<std::uint32_t>(XGetPixel(image, column, 0) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    if (polls > 0 && current != previous) {
+      ++changes;
+    }
+    ++polls;
+    previous.swap(current);
+  }
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("polls=%.0f changes=%.1f\n", static_cast<double>(polls) / elapsed,
+              static_cast<double>(changes) / elapsed);
+  return 0;
+}
+
+int Integrity(int argc, char** argv) {
   if (argc < 7) {
     std::fprintf(stderr, "usage: bench_xcapture N X Y W H OUTDIR [SEED]\n");
     return 2;
@@ -102,7 +190,7 @@ int main(int argc, char** argv) {
     Frame frame(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int row = 0; row < height; ++row) {
       for (int column = 0; column < width; ++column) {
-        frame[static_cast<std::size_t>(row * width + column)] =
+        frame[PixelIndex(row, column, width)] =
             static_cast<std::uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF);
       }
     }
@@ -124,7 +212,7 @@ int main(int argc, char** argv) {
   for (int row = 0; row < height; ++row) {
     bool any = false;
     for (int column = 0; column < width; ++column) {
-      const std::size_t i = static_cast<std::size_t>(row * width + column);
+      const std::size_t i = PixelIndex(row, column, width);
       pattern[i] = 2 * dotVotes[i] > count;
       patternSize += pattern[i] ? 1 : 0;
       any = any || pattern[i];
@@ -179,4 +267,30 @@ int main(int argc, char** argv) {
   }
   std::printf("\n");
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "first" || mode == "rate") {
+    if (argc != (mode == "first" ? 7 : 6)) {
+      std::fprintf(stderr, "usage: bench_xcapture first X Y W H TIMEOUT_MS | rate X Y W SECONDS\n");
+      return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+      std::fprintf(stderr, "cannot open the display\n");
+      return 1;
+    }
+    const int x = std::atoi(argv[2]);
+    const int y = std::atoi(argv[3]);
+    const int width = std::atoi(argv[4]);
+    const int result =
+        mode == "first" ? FirstFrame(display, x, y, width, std::atoi(argv[5]), std::atoi(argv[6]))
+                        : Rate(display, x, y, width, std::atof(argv[5]));
+    XCloseDisplay(display);
+    return result;
+  }
+  return Integrity(argc, argv);
 }
