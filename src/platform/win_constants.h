@@ -182,6 +182,9 @@ inline constexpr UInt PM_REMOVE = 0x0001;
 inline constexpr UInt SMTO_NORMAL = 0x0000;
 inline constexpr UInt USER_TIMER_MINIMUM = 10;
 
+// Class styles.
+inline constexpr UInt CS_OWNDC = 0x0020;
+
 // System metrics, colours, device capabilities, stock objects.
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;

@@ -509,6 +509,40 @@ void PaintingChildren(Context& c) {
   }
 }
 
+void OwnDeviceContext(Context& c) {
+  WindowClass ownDcClass;
+  ownDcClass.style = CS_OWNDC;
+  ownDcClass.wndProc = &Context::Procedure;
+  ownDcClass.className = u"Contract.OwnDc";
+  c.wm.RegisterClassExW(ownDcClass);
+  const Hwnd top = c.Popup({0, 0, 100, 100});
+  const Hwnd child = c.wm.CreateWindowExW(0, ownDcClass.className, u"", WS_CHILD | WS_VISIBLE, 10,
+                                          10, 40, 30, top, 7, nullptr);
+  c.Require("created", child != 0, true);
+  c.Pump();
+  const Hdc first = c.wm.GetDC(child);
+  c.Require("GetDC", first != 0, true);
+  c.Expect("a second GetDC gives the same device context", c.wm.GetDC(child), first);
+  c.Expect("ReleaseDC of it succeeds", c.wm.ReleaseDC(child, first), 1);
+  c.Expect("and leaves it the window's", c.wm.GetDC(child), first);
+  Hdc painted = 0;
+  c.SetAnswer([&](const Seen& seen) -> std::optional<LResult> {
+    if (seen.message != WM_PAINT || seen.hwnd != child) {
+      return std::nullopt;
+    }
+    PaintStruct paint;
+    painted = c.wm.BeginPaint(seen.hwnd, &paint);
+    c.wm.EndPaint(seen.hwnd, paint);
+    return 0;
+  });
+  c.wm.InvalidateRect(child, nullptr, false);
+  c.wm.UpdateWindow(child);
+  c.Expect("BeginPaint paints with it", painted, first);
+  c.Expect("which stays after EndPaint", c.wm.GetDC(child), first);
+  c.SetAnswer(nullptr);
+  c.wm.DestroyWindow(child);
+}
+
 void CreationMessages(Context& c) {
   int marker = 0;
   std::vector<const void*> createParams;
@@ -756,6 +790,7 @@ const std::vector<Check>& Checks() {
       {"QueuePriorities", &QueuePriorities},
       {"PaintingTheInvalidatedPart", &PaintingTheInvalidatedPart},
       {"PaintingChildren", &PaintingChildren},
+      {"OwnDeviceContext", &OwnDeviceContext},
       {"CreationMessages", &CreationMessages},
       {"DeclaredSendFunctions", &DeclaredSendFunctions},
       {"FindWindows", &FindWindows},

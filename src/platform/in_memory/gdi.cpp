@@ -113,8 +113,30 @@ bool Gdi::ReleaseWindowDc(Hdc hdc) {
   if (dc == nullptr || dc->memory) {
     return false;
   }
-  dcs_.erase(hdc);
+  if (!dc->own) {
+    dcs_.erase(hdc);
+  }
   return true;
+}
+
+Hdc Gdi::NewOwnDc(Hwnd hwnd, Rect clip) {
+  Dc dc;
+  dc.own = true;
+  dc.window = hwnd;
+  dc.clip = clip;
+  return AddDc(dc);
+}
+
+void Gdi::SetWindowDcClip(Hdc hdc, Rect clip) {
+  if (Dc* dc = FindDc(hdc); dc != nullptr && !dc->memory) {
+    dc->clip = clip;
+  }
+}
+
+void Gdi::DeleteOwnDc(Hdc hdc) {
+  if (const Dc* dc = FindDc(hdc); dc != nullptr && dc->own) {
+    dcs_.erase(hdc);
+  }
 }
 
 Hdc Gdi::CreateCompatibleDC(Hdc hdc) {

@@ -64,6 +64,11 @@ class Gdi {
   // ---- Device contexts ----
   Hdc NewWindowDc(Hwnd hwnd, Rect clip);  // for BeginPaint and GetDC
   bool ReleaseWindowDc(Hdc hdc);          // for EndPaint and ReleaseDC
+  // The one device context of a window of a CS_OWNDC class: ReleaseWindowDc leaves it, its clip
+  // follows the window, and only DeleteOwnDc (the window's destruction) frees it.
+  Hdc NewOwnDc(Hwnd hwnd, Rect clip);
+  void SetWindowDcClip(Hdc hdc, Rect clip);
+  void DeleteOwnDc(Hdc hdc);
   Hdc CreateCompatibleDC(Hdc hdc);
   bool DeleteDC(Hdc hdc);
 
@@ -115,6 +120,7 @@ class Gdi {
  private:
   struct Dc {
     bool memory = false;
+    bool own = false;  // a CS_OWNDC window's: outlives ReleaseDC and EndPaint
     Hwnd window = 0;
     Rect clip;
     Hgdiobj bitmap = 0;

@@ -323,14 +323,24 @@ Hdc InMemoryWindowManager::BeginPaint(Hwnd hwnd, PaintStruct* paint) {
   // Validate first, so that an invalidation while painting stays pending.
   window->hasUpdate = false;
   window->erasePending = false;
-  const Hdc hdc = gdi_.NewWindowDc(hwnd, update);
+  Hdc hdc = 0;
+  if (HasOwnDc(*window)) {
+    // A window of its own DC paints with that DC, clipped to the update region until EndPaint.
+    hdc = OwnDc(*window);
+    gdi_.SetWindowDcClip(hdc, update);
+  } else {
+    hdc = gdi_.NewWindowDc(hwnd, update);
+  }
   paint->hdc = hdc;
   paint->erase = erase && queue_.Send(hwnd, WM_ERASEBKGND, static_cast<WParam>(hdc), 0) == 0;
   paint->rcPaint = update;
   return hdc;
 }
 
-bool InMemoryWindowManager::EndPaint(Hwnd /*hwnd*/, const PaintStruct& paint) {
+bool InMemoryWindowManager::EndPaint(Hwnd hwnd, const PaintStruct& paint) {
+  if (const Window* window = tree_.Find(hwnd); window != nullptr && window->ownDc == paint.hdc) {
+    gdi_.SetWindowDcClip(paint.hdc, WindowTree::ClientSize(*window));
+  }
   return gdi_.ReleaseWindowDc(paint.hdc);
 }
 
@@ -338,8 +348,26 @@ Hdc InMemoryWindowManager::GetDC(Hwnd hwnd) {
   if (hwnd == 0) {
     return gdi_.NewWindowDc(tree_.Desktop(), tree_.Screen());
   }
-  const Window* window = tree_.Find(hwnd);
-  return window == nullptr ? 0 : gdi_.NewWindowDc(hwnd, WindowTree::ClientSize(*window));
+  Window* window = tree_.Find(hwnd);
+  if (window == nullptr) {
+    return 0;
+  }
+  if (HasOwnDc(*window)) {
+    return OwnDc(*window);
+  }
+  return gdi_.NewWindowDc(hwnd, WindowTree::ClientSize(*window));
+}
+
+bool InMemoryWindowManager::HasOwnDc(const Window& window) const {
+  const WindowClass* windowClass = tree_.FindClass(window.className);
+  return windowClass != nullptr && (windowClass->style & CS_OWNDC) != 0;
+}
+
+Hdc InMemoryWindowManager::OwnDc(Window& window) {
+  if (window.ownDc == 0) {
+    window.ownDc = gdi_.NewOwnDc(window.handle, WindowTree::ClientSize(window));
+  }
+  return window.ownDc;
 }
 
 int InMemoryWindowManager::ReleaseDC(Hwnd /*hwnd*/, Hdc hdc) {

@@ -212,6 +212,9 @@ class InMemoryWindowManager final : public WindowManager {
                           std::u16string_view windowName, UInt style, Rect rect, Hwnd parent,
                           std::uintptr_t menuOrId, void* createParam, bool foreign);
   bool DestroyWindowTree(Hwnd hwnd);
+  // CS_OWNDC: the window's class gives it a device context of its own, made when first asked for.
+  [[nodiscard]] bool HasOwnDc(const Window& window) const;
+  Hdc OwnDc(Window& window);
   bool Show(Hwnd hwnd, int command);
   void SetVisible(Hwnd hwnd, bool visible);
   bool SetPosition(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UInt flags);

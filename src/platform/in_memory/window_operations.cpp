@@ -147,6 +147,9 @@ bool InMemoryWindowManager::DestroyWindowTree(Hwnd hwnd) {
   sendNcDestroy(hwnd);
   for (const Hwnd handle : tree_.Subtree(hwnd)) {
     queue_.Forget(handle);
+    if (const Window* gone = tree_.Find(handle); gone != nullptr && gone->ownDc != 0) {
+      gdi_.DeleteOwnDc(gone->ownDc);
+    }
   }
   tree_.Remove(hwnd);
   return true;
@@ -321,6 +324,9 @@ bool InMemoryWindowManager::SetPosition(Hwnd hwnd, Hwnd insertAfter, int x, int 
   const bool clientSized = WindowTree::ClientSize(*window) != oldClient;
   const bool reordered =
       tree_.Find(window->parent)->children != oldOrder || window->exStyle != oldExStyle;
+  if (clientSized && window->ownDc != 0) {
+    gdi_.SetWindowDcClip(window->ownDc, WindowTree::ClientSize(*window));
+  }
   const bool shown = (flags & SWP_SHOWWINDOW) != 0 && !wasVisible;
   const bool hidden = (flags & SWP_HIDEWINDOW) != 0 && wasVisible;
   if (shown || hidden) {

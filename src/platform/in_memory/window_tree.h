@@ -38,6 +38,7 @@ struct Window {
   bool hasUpdate = false;
   bool erasePending = false;
   Rect update;
+  Hdc ownDc = 0;  // a window of a CS_OWNDC class: its one device context, made at the first GetDC
 };
 
 class WindowTree {
