@@ -29,6 +29,24 @@ pf::ColorRef ResolveColour(WindowManager& windowManager, const Colour& colour) {
   return 0;
 }
 
+pf::UInt WindowPosFlags(pf::LParam lParam) {
+  if (lParam == 0) {
+    return 0;
+  }
+  // WINDOWPOS, as Windows lays it out; copied out for the same reason as the creation record.
+  struct WindowPosition {
+    pf::Hwnd hwnd;
+    pf::Hwnd insertAfter;
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t cx;
+    std::int32_t cy;
+    pf::UInt flags;
+  } position{};
+  std::memcpy(&position, reinterpret_cast<const void*>(lParam), sizeof position);
+  return position.flags;
+}
+
 void* CreationParam(pf::LParam lParam) {
   if (lParam == 0) {
     return nullptr;
@@ -45,27 +63,30 @@ Control::Control(Form& form, const ControlDescription& description, int id)
 
 WindowManager& Control::Wm() const { return form_.Wm(); }
 
-pf::Rect Control::RectInParent() const {
+pf::Rect Control::OuterRect() const {
   pf::Rect rect;
   Wm().GetWindowRect(hwnd_, &rect);
-  const pf::Hwnd parent = Wm().GetAncestor(hwnd_, pf::GA_PARENT);
-  pf::Point topLeft{rect.left, rect.top};
-  pf::Point bottomRight{rect.right, rect.bottom};
-  Wm().ScreenToClient(parent, &topLeft);
-  Wm().ScreenToClient(parent, &bottomRight);
-  return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+  return rect;
 }
 
-void Control::MoveTo(int left, int top, int width, int height) {
+pf::Rect Control::RectInParent() const {
+  const pf::Rect rect = OuterRect();
+  // One corner is enough: the parent's client coordinates differ from the screen's by an offset.
+  pf::Point topLeft{rect.left, rect.top};
+  Wm().ScreenToClient(Wm().GetAncestor(hwnd_, pf::GA_PARENT), &topLeft);
+  return {topLeft.x, topLeft.y, topLeft.x + rect.Width(), topLeft.y + rect.Height()};
+}
+
+void Control::MoveTo(const pf::Rect& current, int left, int top, int width, int height) {
   if (PictureBox* composer = Composer()) {
     // The picture box paints this control: copying its old pixels to the new place would put a
     // frame on the screen with the overlay's glyphs shifted, so move it silently and let the
     // picture box repaint both places.
-    const pf::Rect before = RectInParent();
-    Wm().SetWindowPos(
-        hwnd_, 0, left, top, width, height,
-        pf::SWP_NOZORDER | pf::SWP_NOACTIVATE | pf::SWP_NOCOPYBITS | pf::SWP_NOREDRAW);
-    composer->ChildAreaChanged(before, RectInParent());
+    const bool sameSize = width == current.Width() && height == current.Height();
+    Wm().SetWindowPos(hwnd_, 0, left, top, width, height,
+                      pf::SWP_NOZORDER | pf::SWP_NOACTIVATE | pf::SWP_NOCOPYBITS |
+                          pf::SWP_NOREDRAW | (sameSize ? pf::SWP_NOSIZE : 0));
+    composer->ChildAreaChanged(*this, current, RectInParent());
     return;
   }
   Wm().MoveWindow(hwnd_, left, top, width, height, true);
@@ -73,14 +94,14 @@ void Control::MoveTo(int left, int top, int width, int height) {
 
 void Control::SetLeft(int left) {
   const pf::Rect rect = RectInParent();
-  MoveTo(Clamp(left, kMinPosition, kMaxPosition), rect.top, rect.Width(), rect.Height());
+  MoveTo(rect, Clamp(left, kMinPosition, kMaxPosition), rect.top, rect.Width(), rect.Height());
 }
 
 void Control::SetWidth(int width) {
   const pf::Rect rect = RectInParent();
   const int clamped = Clamp(width, 0, kMaxSize);
   if (Composer() != nullptr) {
-    MoveTo(rect.left, rect.top, clamped, rect.Height());
+    MoveTo(rect, rect.left, rect.top, clamped, rect.Height());
     return;
   }
   Wm().SetWindowPos(hwnd_, 0, 0, 0, clamped, rect.Height(),
@@ -91,7 +112,7 @@ void Control::SetHeight(int height) {
   const pf::Rect rect = RectInParent();
   const int clamped = Clamp(height, 0, kMaxSize);
   if (Composer() != nullptr) {
-    MoveTo(rect.left, rect.top, rect.Width(), clamped);
+    MoveTo(rect, rect.left, rect.top, rect.Width(), clamped);
     return;
   }
   Wm().SetWindowPos(hwnd_, 0, 0, 0, rect.Width(), clamped,
@@ -121,14 +142,6 @@ pf::ColorRef Control::BackgroundColour() const {
 bool Control::IsTabStop() const {
   return description_.tabStop == TabStop::Yes && Wm().IsWindowVisible(hwnd_) &&
          Wm().IsWindowEnabled(hwnd_);
-}
-
-PictureBox* Control::Composer() const {
-  const pf::Hwnd parent = Wm().GetAncestor(hwnd_, pf::GA_PARENT);
-  Control* owner = form_.ControlByHandle(parent);
-  return owner != nullptr && owner->Kind() == ControlKind::PictureBox
-             ? static_cast<PictureBox*>(owner)
-             : nullptr;
 }
 
 void Control::Create(pf::Hwnd /*parent*/) {}
@@ -206,11 +219,35 @@ pf::Rect Control::OuterRectInClient() const {
   return rect;
 }
 
+void Control::TellComposer(pf::UInt message, pf::LParam lParam) {
+  switch (message) {
+    case pf::WM_WINDOWPOSCHANGED: {
+      const pf::UInt flags = WindowPosFlags(lParam);
+      if ((flags & pf::SWP_NOZORDER) == 0 ||
+          (flags & (pf::SWP_SHOWWINDOW | pf::SWP_HIDEWINDOW)) != 0) {
+        composer_->ChildrenChanged();
+      } else if ((flags & (pf::SWP_NOMOVE | pf::SWP_NOSIZE)) != (pf::SWP_NOMOVE | pf::SWP_NOSIZE)) {
+        composer_->ChildMoved(*this);
+      }
+      break;
+    }
+    case pf::WM_SHOWWINDOW:
+    case pf::WM_NCDESTROY:
+      composer_->ChildrenChanged();
+      break;
+    default:
+      break;
+  }
+}
+
 pf::LResult Control::OnMessage(pf::UInt message, pf::WParam wParam, pf::LParam lParam) {
+  if (composer_ != nullptr) {
+    TellComposer(message, lParam);
+  }
   if (message != pf::WM_ERASEBKGND && message != pf::WM_PAINT && message != pf::WM_PRINTCLIENT) {
     return CallOriginal(message, wParam, lParam);
   }
-  const bool composed = Composer() != nullptr;
+  const bool composed = composer_ != nullptr;
   if (!composed && !DrawsItself()) {
     return CallOriginal(message, wParam, lParam);
   }

@@ -29,6 +29,9 @@ platform::ColorRef ResolveColour(WindowManager& windowManager, const Colour& col
 // creation record (CREATESTRUCTW), whose first field it is. Null when the message has no record.
 void* CreationParam(platform::LParam lParam);
 
+// The SWP_ flags of the window position that a WM_WINDOWPOSCHANGED's lParam points to.
+platform::UInt WindowPosFlags(platform::LParam lParam);
+
 class Control {
  public:
   Control(Form& form, const ControlDescription& description, int id);
@@ -44,12 +47,13 @@ class Control {
   [[nodiscard]] const ControlDescription& Description() const { return description_; }
   [[nodiscard]] int Id() const { return id_; }
 
-  // Outer rectangle in the client coordinates of the parent.
+  // Outer rectangle in the client coordinates of the parent, read from the live window.
   [[nodiscard]] platform::Rect RectInParent() const;
   [[nodiscard]] int Left() const { return RectInParent().left; }
   [[nodiscard]] int Top() const { return RectInParent().top; }
-  [[nodiscard]] int Width() const { return RectInParent().Width(); }
-  [[nodiscard]] int Height() const { return RectInParent().Height(); }
+  // Outer sizes, which need no conversion into the parent's coordinates.
+  [[nodiscard]] int Width() const { return OuterRect().Width(); }
+  [[nodiscard]] int Height() const { return OuterRect().Height(); }
   void SetLeft(int left);
   void SetWidth(int width);
   void SetHeight(int height);
@@ -107,9 +111,12 @@ class Control {
   platform::LResult CallOriginal(platform::UInt message, platform::WParam wParam,
                                  platform::LParam lParam);
   [[nodiscard]] WindowManager& Wm() const;
-  // The picture box that paints this control, or null when it paints itself.
-  [[nodiscard]] PictureBox* Composer() const;
-  void MoveTo(int left, int top, int width, int height);
+  // The picture box that paints this control, or null when it paints itself. Controls change
+  // parents only while the form builds them, and the form tells each its composer then.
+  [[nodiscard]] PictureBox* Composer() const { return composer_; }
+  void SetComposer(PictureBox* composer) { composer_ = composer; }
+  // Moves and sizes the control, which now lies at `current` (client coordinates of the parent).
+  void MoveTo(const platform::Rect& current, int left, int top, int width, int height);
 
   Form& form_;
   ControlDescription description_;
@@ -124,6 +131,13 @@ class Control {
   void Attach(platform::Hwnd hwnd);
   // The outer rectangle in client coordinates, where a paint message's device context puts it.
   [[nodiscard]] platform::Rect OuterRectInClient() const;
+  // The outer rectangle on the screen.
+  [[nodiscard]] platform::Rect OuterRect() const;
+  // Tells the composer what a WM_WINDOWPOSCHANGED, WM_SHOWWINDOW or WM_NCDESTROY of this
+  // control changed.
+  void TellComposer(platform::UInt message, platform::LParam lParam);
+
+  PictureBox* composer_ = nullptr;
 };
 
 // Routes a control's WM_COMMAND or WM_CTLCOLOR... message, received by its parent, to the

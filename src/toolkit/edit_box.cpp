@@ -54,7 +54,7 @@ void EditBox::OnNotify(pf::UInt code) {
   textChanged_ = true;
   if (PictureBox* composer = Composer()) {
     const pf::Rect rect = RectInParent();
-    composer->ChildAreaChanged(rect, rect);
+    composer->ChildAreaChanged(*this, rect, rect);
   }
   form_.RuntimeRef().Raise(onTextChanged);
 }

@@ -90,9 +90,12 @@ void Form::RegisterClasses() {
   pf::WindowClass controlClass;
   controlClass.wndProc = &Control::ControlProc;
   controlClass.cursor = windowClass.cursor;
-  controlClass.className = PictureBox::kClassName;
-  Wm().RegisterClassExW(controlClass);
   controlClass.className = Timer::kClassName;
+  Wm().RegisterClassExW(controlClass);
+  // A picture box draws a frame on every change of a child; a DC of its own spares it the
+  // GetDC and ReleaseDC of each.
+  controlClass.style = pf::CS_OWNDC;
+  controlClass.className = PictureBox::kClassName;
   Wm().RegisterClassExW(controlClass);
 }
 
@@ -149,7 +152,13 @@ void Form::Build() {
   // Controls that live inside another one move there now; their numbers stay as they are.
   for (const auto& control : controls_) {
     if (!control->Description().parent.empty()) {
-      Wm().SetParent(control->Handle(), Find(control->Description().parent).Handle());
+      Control& parent = Find(control->Description().parent);
+      Wm().SetParent(control->Handle(), parent.Handle());
+      if (parent.Kind() == ControlKind::PictureBox) {
+        auto& box = static_cast<PictureBox&>(parent);
+        control->SetComposer(&box);
+        box.ChildrenChanged();
+      }
     }
   }
   ApplyZOrder();

@@ -1,5 +1,7 @@
 #include "toolkit/picture_box.h"
 
+#include <algorithm>
+
 #include "platform/win_constants.h"
 #include "toolkit/form.h"
 #include "toolkit/geometry.h"
@@ -17,29 +19,88 @@ pf::LResult PictureBox::OnMessage(pf::UInt message, pf::WParam wParam, pf::LPara
   if (RouteToChild(form_, message, wParam, lParam, routed)) {
     return routed;
   }
-  if (message == pf::WM_LBUTTONDOWN) {
-    pf::Point point{SignedLowWord(lParam), SignedHighWord(lParam)};
-    Wm().ClientToScreen(hwnd_, &point);
-    form_.StartDragMove(point);
-    return 0;  // the press moves the window and goes no further
+  switch (message) {
+    case pf::WM_LBUTTONDOWN: {
+      pf::Point point{SignedLowWord(lParam), SignedHighWord(lParam)};
+      Wm().ClientToScreen(hwnd_, &point);
+      form_.StartDragMove(point);
+      return 0;  // the press moves the window and goes no further
+    }
+    case pf::WM_SIZE:
+      clientKnown_ = false;
+      break;
+    case pf::WM_NCDESTROY:
+      ownDc_ = 0;  // it goes with the window
+      frame_.Reset();
+      break;
+    default:
+      break;
   }
   return Control::OnMessage(message, wParam, lParam);
 }
 
-void PictureBox::ChildAreaChanged(const pf::Rect& before, const pf::Rect& after) {
-  pf::Rect client;
-  Wm().GetClientRect(hwnd_, &client);
+pf::Hdc PictureBox::OwnDc() {
+  if (ownDc_ == 0) {
+    ownDc_ = Wm().GetDC(hwnd_);
+  }
+  return ownDc_;
+}
+
+const pf::Rect& PictureBox::Client() {
+  if (!clientKnown_) {
+    Wm().GetClientRect(hwnd_, &client_);
+    clientKnown_ = true;
+  }
+  return client_;
+}
+
+std::vector<PictureBox::Layer>& PictureBox::Layers() {
+  if (layersKnown_) {
+    return layers_;
+  }
+  layers_.clear();
+  for (pf::Hwnd child = Wm().GetWindow(hwnd_, pf::GW_CHILD); child != 0;
+       child = Wm().GetWindow(child, pf::GW_HWNDNEXT)) {
+    // The child's own visibility: the box draws only while it is visible itself.
+    const auto style = static_cast<pf::UInt>(Wm().GetWindowLongPtrW(child, pf::GWL_STYLE));
+    Control* control = form_.ControlByHandle(child);
+    if (control != nullptr && (style & pf::WS_VISIBLE) != 0) {
+      layers_.push_back({control, {}, false});
+    }
+  }
+  // Bottom of the z-order first, so that each child lies over the ones beneath it.
+  std::reverse(layers_.begin(), layers_.end());
+  layersKnown_ = true;
+  return layers_;
+}
+
+void PictureBox::ChildMoved(const Control& child) {
+  for (Layer& layer : layers_) {
+    if (layer.control == &child) {
+      layer.rectKnown = false;
+    }
+  }
+}
+
+void PictureBox::ChildAreaChanged(const Control& child, const pf::Rect& before,
+                                  const pf::Rect& after) {
+  for (Layer& layer : layers_) {
+    if (layer.control == &child) {
+      layer.rect = after;
+      layer.rectKnown = true;
+    }
+  }
+  const pf::Rect client = Client();
   const pf::Rect dirty = Intersect(Union(before, after), client);
   if (IsEmpty(dirty)) {
     return;
   }
-  if (Wm().IsWindowVisible(hwnd_) && EnsureFrame(client.Width(), client.Height())) {
+  if (Wm().IsWindowVisible(hwnd_)) {
     // Drawn at once through the window's DC. Invalidating would also invalidate every child
     // (the box has no WS_CLIPCHILDREN), and each would then get a WM_PAINT of its own that paints
     // nothing but still costs the window system a round of calls.
-    const WindowDcScope screen(Wm(), hwnd_);
-    if (screen.Dc() != 0) {
-      PaintContent(screen.Dc(), client, dirty);
+    if (const pf::Hdc dc = OwnDc(); dc != 0) {
+      PaintContent(dc, client, dirty);
       return;
     }
   }
@@ -51,8 +112,7 @@ bool PictureBox::EnsureFrame(int width, int height) {
     return true;
   }
   frame_.Reset();
-  const WindowDcScope screen(Wm(), hwnd_);
-  frame_ = MemoryBitmap::Compatible(Wm(), screen.Dc(), width, height);
+  frame_ = MemoryBitmap::Compatible(Wm(), OwnDc(), width, height);
   return static_cast<bool>(frame_);
 }
 
@@ -70,22 +130,14 @@ void PictureBox::PaintContent(pf::Hdc dc, const pf::Rect& rect, const pf::Rect& 
 void PictureBox::ComposeFrame(const pf::Rect& area) {
   const pf::Hdc dc = frame_.Dc();
   Wm().FillRect(dc, area, BackgroundBrush());
-
-  childOrder_.clear();
-  for (pf::Hwnd child = Wm().GetWindow(hwnd_, pf::GW_CHILD); child != 0;
-       child = Wm().GetWindow(child, pf::GW_HWNDNEXT)) {
-    childOrder_.push_back(child);
-  }
-  // Bottom of the z-order first, so that each child lies over the ones beneath it.
-  for (auto it = childOrder_.rbegin(); it != childOrder_.rend(); ++it) {
-    Control* child = form_.ControlByHandle(*it);
-    if (child == nullptr || !Wm().IsWindowVisible(*it)) {
-      continue;
+  for (Layer& layer : Layers()) {
+    if (!layer.rectKnown) {
+      layer.rect = layer.control->RectInParent();
+      layer.rectKnown = true;
     }
-    const pf::Rect rect = child->RectInParent();
-    const pf::Rect visible = Intersect(rect, area);
+    const pf::Rect visible = Intersect(layer.rect, area);
     if (!IsEmpty(visible)) {
-      child->PaintContent(dc, rect, visible);
+      layer.control->PaintContent(dc, layer.rect, visible);
     }
   }
 }

@@ -4,6 +4,10 @@
 // Each frame is composed in an off-screen bitmap, the box's background and then every child's
 // PaintContent from the bottom of the z-order up, and copied to the screen in one step, so no
 // frame ever shows a child without the transparent glyphs that lie over it.
+//
+// A frame asks the window system for nothing it already knows: the box draws through a device
+// context of its own (class style CS_OWNDC), and keeps its children's order, visibility and
+// places, which the children's own messages tell it when they change.
 #pragma once
 
 #include <string_view>
@@ -19,9 +23,14 @@ class PictureBox : public Control {
 
   static constexpr std::u16string_view kClassName = u"LEDBanner.PictureBox";
 
-  // A child moved, changed size or changed its looks: draws where it was and where it is
-  // (client coordinates) at once while the box is visible.
-  void ChildAreaChanged(const platform::Rect& before, const platform::Rect& after);
+  // A child moved, changed size or changed its looks: it lay at `before` and lies at `after`
+  // (client coordinates). Draws both places at once while the box is visible.
+  void ChildAreaChanged(const Control& child, const platform::Rect& before,
+                        const platform::Rect& after);
+  // The set of children, their z-order or their visibility changed.
+  void ChildrenChanged() { layersKnown_ = false; }
+  // A child moved or changed size.
+  void ChildMoved(const Control& child);
 
   // Composes the frame for `area` off screen and copies it into dc in one step.
   void PaintContent(platform::Hdc dc, const platform::Rect& rect,
@@ -34,13 +43,28 @@ class PictureBox : public Control {
                               platform::LParam lParam) override;
 
  private:
+  // A shown child of the box, bottom of the z-order first.
+  struct Layer {
+    Control* control = nullptr;
+    platform::Rect rect;  // client coordinates of the box
+    bool rectKnown = false;
+  };
+
+  // The box's device context, taken once: a CS_OWNDC window keeps it for its lifetime.
+  platform::Hdc OwnDc();
+  [[nodiscard]] const platform::Rect& Client();
+  std::vector<Layer>& Layers();
   // An off-screen bitmap of the given size; false when there is no memory for one.
   bool EnsureFrame(int width, int height);
   // The background and the children over it, in the frame's area (client coordinates).
   void ComposeFrame(const platform::Rect& area);
 
   MemoryBitmap frame_;
-  std::vector<platform::Hwnd> childOrder_;  // reused on every frame
+  platform::Hdc ownDc_ = 0;
+  platform::Rect client_;
+  bool clientKnown_ = false;
+  std::vector<Layer> layers_;
+  bool layersKnown_ = false;
 };
 
 }  // namespace ledbanner::toolkit
