@@ -126,6 +126,7 @@ inline constexpr UInt SWP_SHOWWINDOW = 0x0040;
 inline constexpr UInt SWP_HIDEWINDOW = 0x0080;
 inline constexpr UInt SWP_NOCOPYBITS = 0x0100;
 inline constexpr UInt SWP_NOOWNERZORDER = 0x0200;
+inline constexpr UInt SWP_NOSENDCHANGING = 0x0400;
 inline constexpr Hwnd HWND_TOP = 0;
 inline constexpr Hwnd HWND_BOTTOM = 1;
 inline constexpr Hwnd HWND_TOPMOST = static_cast<Hwnd>(-1);

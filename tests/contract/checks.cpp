@@ -14,6 +14,7 @@
 //   nothing at all for a hotkey (Windows still sends its key-up to the focus).
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,8 +120,12 @@ void SetWindowPosMessages(Context& c) {
        {7, 8, 37, 28},
        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE,
        {kWindowPosChanging, WM_WINDOWPOSCHANGED, WM_SIZE}},
+      {"move only, without asking",
+       {9, 10, 39, 30},
+       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING,
+       {WM_WINDOWPOSCHANGED, WM_MOVE}},
       {"the same place and size",
-       {7, 8, 37, 28},
+       {9, 10, 39, 30},
        SWP_NOZORDER | SWP_NOACTIVATE,
        {kWindowPosChanging}},
   };
@@ -140,6 +145,30 @@ void SetWindowPosMessages(Context& c) {
       }
     }
   }
+
+  // WM_WINDOWPOSCHANGED tells the final place in the parent, also of a move that gave no size.
+  Rect told;
+  c.SetAnswer([&](const Seen& seen) -> std::optional<LResult> {
+    if (seen.message == WM_WINDOWPOSCHANGED && seen.hwnd == child && seen.lParam != 0) {
+      struct {
+        Hwnd hwnd;
+        Hwnd insertAfter;
+        std::int32_t x;
+        std::int32_t y;
+        std::int32_t cx;
+        std::int32_t cy;
+        UInt flags;
+      } position{};
+      std::memcpy(&position,
+                  reinterpret_cast<const void*>(seen.lParam),  // NOLINT(performance-no-int-to-ptr)
+                  sizeof position);
+      told = {position.x, position.y, position.x + position.cx, position.y + position.cy};
+    }
+    return std::nullopt;
+  });
+  c.wm.SetWindowPos(child, 0, 11, 12, 0, 0,
+                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+  c.Expect("WM_WINDOWPOSCHANGED's place after a move without a size", told, Rect{11, 12, 41, 32});
 
   // WM_MOVE and WM_SIZE come from DefWindowProcW's handling of WM_WINDOWPOSCHANGED.
   c.SetAnswer([](const Seen& seen) -> std::optional<LResult> {

@@ -292,7 +292,9 @@ bool InMemoryWindowManager::SetPosition(Hwnd hwnd, Hwnd insertAfter, int x, int 
     return false;
   }
   WindowPos position{hwnd, insertAfter, x, y, cx, cy, flags};
-  queue_.Send(hwnd, extra::WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LParam>(&position));
+  if ((flags & SWP_NOSENDCHANGING) == 0) {
+    queue_.Send(hwnd, extra::WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LParam>(&position));
+  }
   Window* window = tree_.Find(hwnd);
   if (window == nullptr) {
     return false;
