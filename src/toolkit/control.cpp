@@ -29,12 +29,12 @@ pf::ColorRef ResolveColour(WindowManager& windowManager, const Colour& colour) {
   return 0;
 }
 
-pf::UInt WindowPosFlags(pf::LParam lParam) {
+WindowPosition ReadWindowPosition(pf::LParam lParam) {
   if (lParam == 0) {
-    return 0;
+    return {};
   }
   // WINDOWPOS, as Windows lays it out; copied out for the same reason as the creation record.
-  struct WindowPosition {
+  struct {
     pf::Hwnd hwnd;
     pf::Hwnd insertAfter;
     std::int32_t x;
@@ -44,7 +44,8 @@ pf::UInt WindowPosFlags(pf::LParam lParam) {
     pf::UInt flags;
   } position{};
   std::memcpy(&position, reinterpret_cast<const void*>(lParam), sizeof position);
-  return position.flags;
+  return {position.flags,
+          {position.x, position.y, position.x + position.cx, position.y + position.cy}};
 }
 
 void* CreationParam(pf::LParam lParam) {
@@ -82,11 +83,14 @@ void Control::MoveTo(const pf::Rect& current, int left, int top, int width, int 
     // The picture box paints this control: copying its old pixels to the new place would put a
     // frame on the screen with the overlay's glyphs shifted, so move it silently and let the
     // picture box repaint both places.
+    // Nothing in a control has a say in where it goes (WM_WINDOWPOSCHANGING), and nothing but
+    // its size concerns the control itself (see TellComposer).
     const bool sameSize = width == current.Width() && height == current.Height();
     Wm().SetWindowPos(hwnd_, 0, left, top, width, height,
                       pf::SWP_NOZORDER | pf::SWP_NOACTIVATE | pf::SWP_NOCOPYBITS |
-                          pf::SWP_NOREDRAW | (sameSize ? pf::SWP_NOSIZE : 0));
-    composer->ChildAreaChanged(*this, current, RectInParent());
+                          pf::SWP_NOREDRAW | pf::SWP_NOSENDCHANGING |
+                          (sameSize ? pf::SWP_NOSIZE : 0));
+    composer->ChildAreaChanged(*this, current, composer->PlaceOf(*this));
     return;
   }
   Wm().MoveWindow(hwnd_, left, top, width, height, true);
@@ -219,30 +223,33 @@ pf::Rect Control::OuterRectInClient() const {
   return rect;
 }
 
-void Control::TellComposer(pf::UInt message, pf::LParam lParam) {
+bool Control::TellComposer(pf::UInt message, pf::LParam lParam) {
   switch (message) {
     case pf::WM_WINDOWPOSCHANGED: {
-      const pf::UInt flags = WindowPosFlags(lParam);
+      const WindowPosition position = ReadWindowPosition(lParam);
+      const pf::UInt flags = position.flags;
       if ((flags & pf::SWP_NOZORDER) == 0 ||
           (flags & (pf::SWP_SHOWWINDOW | pf::SWP_HIDEWINDOW)) != 0) {
         composer_->ChildrenChanged();
-      } else if ((flags & (pf::SWP_NOMOVE | pf::SWP_NOSIZE)) != (pf::SWP_NOMOVE | pf::SWP_NOSIZE)) {
-        composer_->ChildMoved(*this);
+        return false;
       }
-      break;
+      composer_->ChildMoved(*this, position.rect);
+      // A move alone changes nothing that the control itself draws or lays out; passed on, it
+      // would only come back as a WM_MOVE.
+      return (flags & pf::SWP_NOSIZE) != 0 && (flags & pf::SWP_FRAMECHANGED) == 0;
     }
     case pf::WM_SHOWWINDOW:
     case pf::WM_NCDESTROY:
       composer_->ChildrenChanged();
-      break;
+      return false;
     default:
-      break;
+      return false;
   }
 }
 
 pf::LResult Control::OnMessage(pf::UInt message, pf::WParam wParam, pf::LParam lParam) {
-  if (composer_ != nullptr) {
-    TellComposer(message, lParam);
+  if (composer_ != nullptr && TellComposer(message, lParam)) {
+    return 0;
   }
   if (message != pf::WM_ERASEBKGND && message != pf::WM_PAINT && message != pf::WM_PRINTCLIENT) {
     return CallOriginal(message, wParam, lParam);

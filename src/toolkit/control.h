@@ -29,8 +29,13 @@ platform::ColorRef ResolveColour(WindowManager& windowManager, const Colour& col
 // creation record (CREATESTRUCTW), whose first field it is. Null when the message has no record.
 void* CreationParam(platform::LParam lParam);
 
-// The SWP_ flags of the window position that a WM_WINDOWPOSCHANGED's lParam points to.
-platform::UInt WindowPosFlags(platform::LParam lParam);
+// What a WM_WINDOWPOSCHANGED's lParam points to: the SWP_ flags, and the window's final place
+// in the client coordinates of its parent (the system puts it there whatever the flags).
+struct WindowPosition {
+  platform::UInt flags = 0;
+  platform::Rect rect;
+};
+WindowPosition ReadWindowPosition(platform::LParam lParam);
 
 class Control {
  public:
@@ -75,6 +80,8 @@ class Control {
   // the default draws nothing.
   virtual void PaintContent(platform::Hdc dc, const platform::Rect& rect,
                             const platform::Rect& area);
+  // True for the kinds whose PaintContent covers every pixel of its area.
+  [[nodiscard]] virtual bool IsOpaque() const { return false; }
 
   // The procedure of every control window: the toolkit's own classes use it as their class
   // procedure, system controls are subclassed with it.
@@ -134,8 +141,8 @@ class Control {
   // The outer rectangle on the screen.
   [[nodiscard]] platform::Rect OuterRect() const;
   // Tells the composer what a WM_WINDOWPOSCHANGED, WM_SHOWWINDOW or WM_NCDESTROY of this
-  // control changed.
-  void TellComposer(platform::UInt message, platform::LParam lParam);
+  // control changed; true when the message is answered with that.
+  bool TellComposer(platform::UInt message, platform::LParam lParam);
 
   PictureBox* composer_ = nullptr;
 };

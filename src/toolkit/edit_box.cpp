@@ -14,6 +14,9 @@ namespace pf = platform;
 
 namespace {
 constexpr std::u16string_view kDoubleByteSample = u"\u56FD";
+// The narrowest line kept for a text wider than the box's view: a scrolling text is drawn into
+// it again once every (kLineWidth - view) / step frames.
+constexpr int kLineWidth = 1024;
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 }  // namespace
 
@@ -71,17 +74,54 @@ void EditBox::MeasureIfChanged(pf::Hdc dc) {
     Wm().GetTextExtentExPointW(dc, text_, extents_.data(), &size);
   }
   textChanged_ = false;
+  lineDrawn_ = false;
 }
 
 void EditBox::PaintContent(pf::Hdc dc, const pf::Rect& rect, const pf::Rect& area) {
   MeasureIfChanged(dc);
+  const int from = area.left - rect.left;
+  const int to = area.right - rect.left;
+  if (!PrepareLine(dc, rect.Width(), rect.Height(), from, to)) {
+    DrawTextInto(dc, rect.left, rect.top, area);  // no memory for a line: drawn in place
+    return;
+  }
+  Wm().BitBlt(dc, area.left, area.top, area.Width(), area.Height(), line_.Dc(), from - lineStart_,
+              area.top - rect.top, pf::SRCCOPY);
+}
+
+bool EditBox::PrepareLine(pf::Hdc like, int width, int height, int from, int to) {
+  // A text that fits the line is drawn once whole; a longer one as twice the part asked for at
+  // least, so that a scrolling text is drawn again only after it has moved by the part's width.
+  const int wanted = std::min(width, std::max(2 * (to - from), kLineWidth));
+  if (!line_ || line_.Height() != height || line_.Width() < wanted) {
+    line_ = MemoryBitmap::Compatible(Wm(), like, std::max(wanted, 1), height);
+    lineDrawn_ = false;
+    if (!line_) {
+      return false;
+    }
+  }
+  const pf::ColorRef text = TextColour();
+  const pf::ColorRef background = BackgroundColour();
+  if (lineDrawn_ && text == lineText_ && background == lineBackground_ && from >= lineStart_ &&
+      to <= lineStart_ + line_.Width()) {
+    return true;
+  }
+  lineText_ = text;
+  lineBackground_ = background;
+  lineStart_ = std::clamp(from, 0, std::max(0, width - line_.Width()));
+  DrawTextInto(line_.Dc(), -lineStart_, 0, {0, 0, line_.Width(), line_.Height()});
+  lineDrawn_ = true;
+  return true;
+}
+
+void EditBox::DrawTextInto(pf::Hdc dc, int left, int top, const pf::Rect& area) {
   Wm().FillRect(dc, area, BackgroundBrush());
   if (text_.empty()) {
     return;
   }
   const int edge = description_.edge == Edge::Sunken ? Wm().GetSystemMetrics(pf::SM_CXEDGE) : 0;
-  const int originX = rect.left + edge;
-  const int originY = rect.top + edge;
+  const int originX = left + edge;
+  const int originY = top + edge;
   // Only the units that reach into the area are drawn, found by binary search in the measured
   // advances: the cost of a drawing does not depend on the length of the text.
   std::size_t first = static_cast<std::size_t>(

@@ -54,14 +54,18 @@ void TransparentLabel::PaintContent(pf::Hdc dc, const pf::Rect& rect, const pf::
   if (!mask_) {
     return;
   }
-  // A monochrome source blits as the destination's text colour for 0 and its background colour
-  // for 1; black and white make the source exactly the mask, and the raster operation keeps the
-  // destination where it is 0 and puts the glyph colour where it is 1.
+  // A monochrome source is copied as the destination's text colour where it is 0 and its
+  // background colour where it is 1. Kept to two raster operations of the destination with the
+  // source alone: one that also needs a brush costs several passes over the area on some
+  // systems (Wine among them).
+  const int x = area.left - rect.left;
+  const int y = area.top - rect.top;
+  Wm().SetTextColor(dc, kWhite);
+  Wm().SetBkColor(dc, kBlack);
+  Wm().BitBlt(dc, area.left, area.top, area.Width(), area.Height(), mask_.Dc(), x, y, pf::SRCAND);
   Wm().SetTextColor(dc, kBlack);
-  Wm().SetBkColor(dc, kWhite);
-  const SelectionGuard brush(Wm(), dc, brush_.Get());
-  Wm().BitBlt(dc, area.left, area.top, area.Width(), area.Height(), mask_.Dc(),
-              area.left - rect.left, area.top - rect.top, pf::ROP_DSPDXAX);
+  Wm().SetBkColor(dc, TextColour());
+  Wm().BitBlt(dc, area.left, area.top, area.Width(), area.Height(), mask_.Dc(), x, y, pf::SRCPAINT);
 }
 
 void TransparentLabel::MakeMask(pf::Hdc like, int width, int height) {
@@ -69,11 +73,11 @@ void TransparentLabel::MakeMask(pf::Hdc like, int width, int height) {
     return;
   }
   mask_ = MemoryBitmap::Monochrome(Wm(), like, width, height);
-  brush_ = UniqueGdiObject(Wm(), Wm().CreateSolidBrush(TextColour()));
-  if (!mask_ || !brush_) {
-    mask_.Reset();  // tried again at the next drawing
-    return;
+  if (!mask_) {
+    return;  // tried again at the next drawing
   }
+  // Drawn into one bit per pixel, the glyphs are never blended with what lies beneath them: a
+  // pixel is either the glyph colour or what was there.
   const pf::Hdc dc = mask_.Dc();
   const pf::Rect area{0, 0, width, height};
   Wm().FillRect(dc, area, Wm().GetStockObject(pf::BLACK_BRUSH));

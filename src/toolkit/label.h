@@ -19,6 +19,7 @@ class Label : public Control {
 
   void PaintContent(platform::Hdc dc, const platform::Rect& rect,
                     const platform::Rect& area) override;
+  [[nodiscard]] bool IsOpaque() const override { return true; }
 
  protected:
   void Create(platform::Hwnd parent) override;
@@ -28,8 +29,10 @@ class Label : public Control {
 };
 
 // Only its glyphs are drawn, word-wrapped from the top left corner, over whatever lies beneath.
-// The glyphs are laid out once into a monochrome mask, which every later drawing lays over the
-// destination in one raster operation: the cost of a drawing does not depend on the text.
+// The glyphs are laid out once into a monochrome mask. A drawing ANDs the mask into the
+// destination as white with black glyphs, which clears the glyphs' pixels, and ORs it in as
+// black with glyphs in the glyph colour, which paints them: two plain copies with a raster
+// operation from a small bitmap, whose cost does not depend on the text.
 class TransparentLabel : public Control {
  public:
   using Control::Control;
@@ -46,8 +49,7 @@ class TransparentLabel : public Control {
   void MakeMask(platform::Hdc like, int width, int height);
   void DrawWrapped(platform::Hdc dc, std::u16string_view text, const platform::Rect& area);
 
-  MemoryBitmap mask_;      // 1 where a glyph is
-  UniqueGdiObject brush_;  // the glyph colour
+  MemoryBitmap mask_;  // 1 where a glyph is
 };
 
 }  // namespace ledbanner::toolkit

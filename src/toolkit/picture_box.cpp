@@ -74,12 +74,22 @@ std::vector<PictureBox::Layer>& PictureBox::Layers() {
   return layers_;
 }
 
-void PictureBox::ChildMoved(const Control& child) {
+void PictureBox::ChildMoved(const Control& child, const pf::Rect& rect) {
   for (Layer& layer : layers_) {
     if (layer.control == &child) {
-      layer.rectKnown = false;
+      layer.rect = rect;
+      layer.rectKnown = true;
     }
   }
+}
+
+pf::Rect PictureBox::PlaceOf(const Control& child) const {
+  for (const Layer& layer : layers_) {
+    if (layer.control == &child && layer.rectKnown && layersKnown_) {
+      return layer.rect;
+    }
+  }
+  return child.RectInParent();
 }
 
 void PictureBox::ChildAreaChanged(const Control& child, const pf::Rect& before,
@@ -129,12 +139,34 @@ void PictureBox::PaintContent(pf::Hdc dc, const pf::Rect& rect, const pf::Rect& 
 
 void PictureBox::ComposeFrame(const pf::Rect& area) {
   const pf::Hdc dc = frame_.Dc();
-  Wm().FillRect(dc, area, BackgroundBrush());
-  for (Layer& layer : Layers()) {
+  std::vector<Layer>& layers = Layers();
+  const Layer* bottom = nullptr;  // the lowest child in the area
+  for (Layer& layer : layers) {
     if (!layer.rectKnown) {
       layer.rect = layer.control->RectInParent();
       layer.rectKnown = true;
     }
+    if (bottom == nullptr && !IsEmpty(Intersect(layer.rect, area))) {
+      bottom = &layer;
+    }
+  }
+  // The background shows only where no child covers it. An opaque lowest child as high as the
+  // area (a moving scroller, whose old and new place make the area) leaves at most a column on
+  // each side; otherwise the whole area is filled.
+  if (bottom != nullptr && bottom->control->IsOpaque() && bottom->rect.top <= area.top &&
+      bottom->rect.bottom >= area.bottom) {
+    const pf::Rect left{area.left, area.top, std::min(area.right, bottom->rect.left), area.bottom};
+    const pf::Rect right{std::max(area.left, bottom->rect.right), area.top, area.right,
+                         area.bottom};
+    for (const pf::Rect& part : {left, right}) {
+      if (!IsEmpty(part)) {
+        Wm().FillRect(dc, part, BackgroundBrush());
+      }
+    }
+  } else {
+    Wm().FillRect(dc, area, BackgroundBrush());
+  }
+  for (const Layer& layer : layers) {
     const pf::Rect visible = Intersect(layer.rect, area);
     if (!IsEmpty(visible)) {
       layer.control->PaintContent(dc, layer.rect, visible);

@@ -29,8 +29,10 @@ class PictureBox : public Control {
                         const platform::Rect& after);
   // The set of children, their z-order or their visibility changed.
   void ChildrenChanged() { layersKnown_ = false; }
-  // A child moved or changed size.
-  void ChildMoved(const Control& child);
+  // A child moved or changed size; it now lies at `rect` (client coordinates).
+  void ChildMoved(const Control& child, const platform::Rect& rect);
+  // Where a child lies: as its last move told the box, or else as read from its window.
+  [[nodiscard]] platform::Rect PlaceOf(const Control& child) const;
 
   // Composes the frame for `area` off screen and copies it into dc in one step.
   void PaintContent(platform::Hdc dc, const platform::Rect& rect,

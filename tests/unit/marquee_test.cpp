@@ -199,15 +199,31 @@ TEST_F(Scrolling, MissedTicksAreDroppedNotMadeUp) {
 
 class StripPainting : public BannerTest {
  protected:
-  // The drawing calls of the frames painted during one tick.
-  std::vector<pf::DrawOp> TickAndRecord() {
+  // The drawing calls of the frames painted during one tick; `before` gets everything drawn
+  // until then (the pictures that a frame copies from are made there).
+  std::vector<pf::DrawOp> TickAndRecord(std::vector<pf::DrawOp>* before = nullptr) {
     banner.Ticks(5);  // settle the first frames
+    if (before != nullptr) {
+      *before = wm.Graphics().DrawLog();
+    }
     wm.Graphics().ClearDrawLog();
     banner.Ticks(1);
     return wm.Graphics().DrawLog();
   }
   pf::Hwnd strip() const { return W().图片框1.Handle(); }
 };
+
+// The calls that drew into the bitmap `target`.
+std::vector<const pf::DrawOp*> DrawnInto(const std::vector<pf::DrawOp>& ops,
+                                         std::uintptr_t target) {
+  std::vector<const pf::DrawOp*> into;
+  for (const pf::DrawOp& op : ops) {
+    if (!op.targetIsWindow && op.target == target) {
+      into.push_back(&op);
+    }
+  }
+  return into;
+}
 
 TEST_F(StripPainting, EveryFrameReachesTheScreenWholeInOneCopy) {
   const std::vector<pf::DrawOp> ops = TickAndRecord();
@@ -226,28 +242,62 @@ TEST_F(StripPainting, EveryFrameReachesTheScreenWholeInOneCopy) {
 }
 
 TEST_F(StripPainting, DotsAreLaidOverTheTextInEveryFrame) {
-  const std::vector<pf::DrawOp> ops = TickAndRecord();
-  const auto text = std::find_if(ops.begin(), ops.end(), [](const pf::DrawOp& op) {
-    return op.op == pf::DrawCall::kExtTextOutW;
-  });
-  const auto dots = std::find_if(ops.begin(), ops.end(), [](const pf::DrawOp& op) {
-    return op.op == pf::DrawCall::kBitBlt && op.rop == pf::ROP_DSPDXAX;
-  });
+  std::vector<pf::DrawOp> made;
+  const std::vector<pf::DrawOp> ops = TickAndRecord(&made);
   const auto copy = std::find_if(ops.begin(), ops.end(), [](const pf::DrawOp& op) {
-    return op.op == pf::DrawCall::kBitBlt && op.rop == pf::SRCCOPY;
+    return op.op == pf::DrawCall::kBitBlt && op.targetIsWindow;
   });
-  ASSERT_NE(text, ops.end());
-  ASSERT_NE(dots, ops.end());
   ASSERT_NE(copy, ops.end());
-  EXPECT_LT(text, dots);
-  EXPECT_LT(dots, copy);
-  // The dots cover the whole area that the frame copies to the screen, in the dots' colour.
-  EXPECT_EQ(dots->rect, copy->rect);
-  EXPECT_EQ(dots->brushColor, pf::Rgb(91, 0, 0));
-  EXPECT_EQ(text->color, pf::Rgb(255, 0, 0));
-  ASSERT_TRUE(text->optionRect.has_value());
-  EXPECT_GE(text->optionRect->left, 0);
-  EXPECT_LE(text->optionRect->right, 440);
+  const std::uintptr_t frame = copy->sourceTarget;
+  const auto intoFrame = [&](pf::UInt rop) {
+    return std::find_if(ops.begin(), ops.end(), [&](const pf::DrawOp& op) {
+      return op.op == pf::DrawCall::kBitBlt && !op.targetIsWindow && op.target == frame &&
+             op.rop == rop;
+    });
+  };
+  // The text, copied from the scroller's line, then the dots: their pixels cleared, then
+  // painted; then the copy to the screen.
+  const auto text = intoFrame(pf::SRCCOPY);
+  const auto clear = intoFrame(pf::SRCAND);
+  const auto paint = intoFrame(pf::SRCPAINT);
+  ASSERT_NE(text, ops.end());
+  ASSERT_NE(clear, ops.end());
+  ASSERT_NE(paint, ops.end());
+  EXPECT_LT(text, clear);
+  EXPECT_LT(clear, paint);
+  EXPECT_LT(paint, copy);
+  // The dots cover the whole area that the frame copies to the screen.
+  EXPECT_EQ(clear->rect, copy->rect);
+  EXPECT_EQ(paint->rect, copy->rect);
+  EXPECT_GE(text->rect.left, 0);
+  EXPECT_LE(text->rect.right, 440);
+
+  // The line holds the scroller's text in red.
+  const std::vector<const pf::DrawOp*> line = DrawnInto(made, text->sourceTarget);
+  ASSERT_FALSE(line.empty());
+  const pf::DrawOp* lineText = line.back();
+  EXPECT_EQ(lineText->op, pf::DrawCall::kExtTextOutW);
+  EXPECT_EQ(lineText->color, pf::Rgb(255, 0, 0));
+  EXPECT_EQ(lineText->fontHeight, -64);
+  // The dots come from one monochrome mask, ANDed in as white with black glyphs (the glyphs'
+  // pixels cleared, the text kept elsewhere), then ORed in as black with glyphs in the dots'
+  // colour (the glyphs painted, the text kept elsewhere).
+  EXPECT_EQ(clear->sourceTarget, paint->sourceTarget);
+  const auto mask = wm.Graphics().GdiObject(paint->sourceTarget);
+  ASSERT_TRUE(mask.has_value());
+  EXPECT_TRUE(mask->monochrome);
+  EXPECT_EQ(clear->color, pf::Rgb(255, 255, 255));
+  EXPECT_EQ(clear->bkColor, pf::Rgb(0, 0, 0));
+  EXPECT_EQ(paint->color, pf::Rgb(0, 0, 0));
+  EXPECT_EQ(paint->bkColor, pf::Rgb(91, 0, 0));
+  // The mask: the dots' glyphs in white (1) on black (0).
+  const std::vector<const pf::DrawOp*> glyphs = DrawnInto(made, paint->sourceTarget);
+  ASSERT_GE(glyphs.size(), 2U);
+  EXPECT_EQ(glyphs.front()->op, pf::DrawCall::kFillRect);
+  EXPECT_EQ(glyphs.front()->color, pf::Rgb(0, 0, 0));
+  EXPECT_EQ(glyphs.back()->op, pf::DrawCall::kExtTextOutW);
+  EXPECT_EQ(glyphs.back()->fontHeight, -3);
+  EXPECT_EQ(glyphs.back()->color, pf::Rgb(255, 255, 255));
 }
 
 TEST_F(StripPainting, TheDotMaskIsMadeOnce) {
@@ -259,7 +309,7 @@ TEST_F(StripPainting, TheDotMaskIsMadeOnce) {
   const std::int32_t dotFontHeight = wm.Graphics().GdiObject(W().透明标签1.Font())->font.height;
   std::set<std::uintptr_t> masks;
   for (const pf::DrawOp& op : wm.Graphics().DrawLog()) {
-    if (op.op == pf::DrawCall::kBitBlt && op.rop == pf::ROP_DSPDXAX) {
+    if (op.op == pf::DrawCall::kBitBlt && (op.rop == pf::SRCAND || op.rop == pf::SRCPAINT)) {
       masks.insert(op.sourceTarget);
     }
     if (op.op == pf::DrawCall::kExtTextOutW || op.op == pf::DrawCall::kDrawTextW) {
@@ -269,27 +319,36 @@ TEST_F(StripPainting, TheDotMaskIsMadeOnce) {
   EXPECT_EQ(masks.size(), 1U);
 }
 
-TEST_F(StripPainting, ATickOfAHugeTextDrawsOnlyWhatIsInView) {
-  W().编辑框1.SetText(Repeat(u"x", 100000));
-  const std::vector<pf::DrawOp> ops = TickAndRecord();
-  std::size_t drawn = 0;
-  for (const pf::DrawOp& op : ops) {
-    if (op.op == pf::DrawCall::kExtTextOutW) {
-      drawn += op.text.size();
+TEST_F(StripPainting, AHugeTextIsDrawnOnlyAroundWhatIsInView) {
+  W().编辑框1.SetText(Repeat(u"x", 100000));  // 32-pixel glyphs
+  wm.Graphics().ClearDrawLog();
+  constexpr int kTicks = 600;  // 2400 pixels of scrolling
+  banner.Ticks(kTicks);
+  int drawings = 0;
+  for (const pf::DrawOp& op : wm.Graphics().DrawLog()) {
+    if (op.op == pf::DrawCall::kExtTextOutW && op.fontHeight == -64) {
+      ++drawings;
+      // The line holds 1024 pixels of text: 32 glyphs and a part of one on each side.
+      EXPECT_LE(op.text.size(), 34U);
     }
   }
-  EXPECT_GT(drawn, 0U);
-  EXPECT_LE(drawn, 20U);  // 440 pixels of 32-pixel glyphs, and a glyph on each side
+  // Drawn when it first came into view, then again each time the view has moved past the
+  // line's end: after 1024 pixels, then every 1024 - 440 pixels.
+  EXPECT_EQ(drawings, 1 + 1 + (kTicks * 4 - 1024) / (1024 - 440));
 }
 
-// What a tick asked of the window manager, 75 calls (the loop's own two included), when the
-// picture box still drew each kind of child with a function of its own: the path of a tick must
-// not ask more.
-constexpr std::size_t kCallsPerTickBefore = 75;
+// What a tick asks of the window manager: the test's loop (PeekMessageW twice, TranslateMessage,
+// DispatchMessageW) and the timer's window procedure finding its control (1); the scroller's
+// place read (3), read for the move (3), the move (1) and its WM_WINDOWPOSCHANGED finding the
+// control (1), its width (1) and place (3) read again; the frame: whether the box shows (1), the
+// background where no child lies (at most 1), the text copied from its line (1), the dots laid
+// over it (two copies with their colours, 6), the copy to the screen (1).
+constexpr std::size_t kCallsPerTick = 27;
 
 TEST(TickCost, ATickAsksTheSameOfTheSystemForAnyTextAndMakesNothing) {
   std::map<std::size_t, std::map<std::string_view, std::size_t>> callsFor;
-  for (const std::size_t bytes : {std::size_t{3}, std::size_t{100000}}) {
+  constexpr int kTicks = 100;
+  for (const std::size_t bytes : {std::size_t{3}, std::size_t{1000}, std::size_t{100000}}) {
     SCOPED_TRACE(bytes);
     pf::InMemoryWindowManager wm;
     CountingWindowManager counting(wm);
@@ -298,16 +357,20 @@ TEST(TickCost, ATickAsksTheSameOfTheSystemForAnyTextAndMakesNothing) {
     banner.Window().编辑框1.SetText(Repeat(u"x", bytes));
     banner.Ticks(5);  // the first frames make what is kept for later ones
     counting.Reset();
-    constexpr int kTicks = 100;
     banner.Ticks(kTicks);
-    EXPECT_LE(counting.Total(), kCallsPerTickBefore * kTicks);
+    EXPECT_LE(counting.Total(), kCallsPerTick * kTicks);
     for (const auto& [function, count] : counting.Counts()) {
       EXPECT_FALSE(function.starts_with("Create") || function == "DeleteObject" ||
                    function == "DeleteDC")
           << function << " on a tick";
     }
     callsFor[bytes] = counting.Counts();
+    // A text narrower than the strip leaves the column that it has just left to the box's
+    // background; a wider one covers it.
+    EXPECT_LE(callsFor[bytes]["FillRect"], static_cast<std::size_t>(kTicks));
+    callsFor[bytes].erase("FillRect");
   }
+  EXPECT_EQ(callsFor[3], callsFor[1000]);
   EXPECT_EQ(callsFor[3], callsFor[100000]);
 }
 

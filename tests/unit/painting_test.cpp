@@ -98,7 +98,8 @@ pf::Rect Offset(pf::Rect rect, int dx, int dy) {
 }
 
 // What was drawn, moved by (dx, dy) as if the device context's origin lay there.
-std::vector<Drawn> Drawing(const std::vector<pf::DrawOp>& ops, int dx = 0, int dy = 0) {
+std::vector<Drawn> Drawing(const pf::Gdi& gdi, const std::vector<pf::DrawOp>& ops, int dx = 0,
+                           int dy = 0) {
   std::vector<Drawn> drawn;
   for (const pf::DrawOp& op : ops) {
     Drawn d{op.op,        Offset(op.rect, dx, dy), op.optionRect, op.flags, op.color,
@@ -107,9 +108,13 @@ std::vector<Drawn> Drawing(const std::vector<pf::DrawOp>& ops, int dx = 0, int d
     if (d.optionRect) {
       d.optionRect = Offset(*d.optionRect, dx, dy);
     }
-    // Only a raster operation draws with the selected brush, only text with the mode.
+    // Only a raster operation draws with the selected brush, only text with the mode, and a
+    // copy takes the text colour only to turn a monochrome source into colours.
     if (op.op != pf::DrawCall::kBitBlt) {
       d.brushColor = 0;
+    } else if (const auto source = gdi.GdiObject(op.sourceTarget);
+               op.sourceIsWindow || !source.has_value() || !source->monochrome) {
+      d.color = 0;
     }
     if (op.op != pf::DrawCall::kDrawTextW && op.op != pf::DrawCall::kExtTextOutW) {
       d.bkMode = 0;
@@ -163,9 +168,9 @@ class Painting : public ::testing::Test {
 
 TEST_F(Painting, ALabelDrawsTheSameOnItsOwnAndWhenPrinted) {
   const toolkit::Control& help = Named(u"help");
-  const std::vector<Drawn> painted = Drawing(Repaint(help));
+  const std::vector<Drawn> painted = Drawing(wm.Graphics(), Repaint(help));
   ASSERT_FALSE(painted.empty());
-  EXPECT_EQ(Drawing(Print(help)), painted);
+  EXPECT_EQ(Drawing(wm.Graphics(), Print(help)), painted);
   // Its background, then its text on one line, centred vertically, in its own colour.
   EXPECT_EQ(painted.front().op, pf::DrawCall::kFillRect);
   EXPECT_EQ(painted.front().color, wm.GetSysColor(pf::COLOR_BTNFACE));
@@ -182,11 +187,11 @@ TEST_F(Painting, TheFrameIsTheBackgroundAndEachChildsOwnDrawingFromTheBottomUp) 
   for (const std::u16string_view name : {u"scroller", u"tag", u"dots"}) {
     const toolkit::Control& child = Named(name);
     const pf::Rect rect = child.RectInParent();
-    const std::vector<Drawn> printed = Drawing(Print(child), rect.left, rect.top);
+    const std::vector<Drawn> printed = Drawing(wm.Graphics(), Print(child), rect.left, rect.top);
     ASSERT_FALSE(printed.empty());
     expected.insert(expected.end(), printed.begin(), printed.end());
   }
-  const std::vector<Drawn> frame = Drawing(Repaint(strip));
+  const std::vector<Drawn> frame = Drawing(wm.Graphics(), Repaint(strip));
   ASSERT_EQ(frame.size(), expected.size() + 2);
   // The box's own background first, the copy to the screen last.
   EXPECT_EQ(frame.front().op, pf::DrawCall::kFillRect);
@@ -199,8 +204,8 @@ TEST_F(Painting, TheFrameIsTheBackgroundAndEachChildsOwnDrawingFromTheBottomUp) 
 
 TEST_F(Painting, APrintedPictureBoxIsItsFrame) {
   const toolkit::Control& strip = Named(u"strip");
-  const std::vector<Drawn> frame = Drawing(Repaint(strip));
-  EXPECT_EQ(Drawing(Print(strip)), frame);
+  const std::vector<Drawn> frame = Drawing(wm.Graphics(), Repaint(strip));
+  EXPECT_EQ(Drawing(wm.Graphics(), Print(strip)), frame);
 }
 
 TEST_F(Painting, ChildrenOfAPictureBoxDrawNothingOfTheirOwn) {
