@@ -172,13 +172,10 @@ void Control::CreateOwnWindow(pf::Hwnd parent, std::u16string_view className, pf
   if (description_.enabled == Enabled::No) {
     style |= pf::WS_DISABLED;
   }
-  const pf::Hwnd created = Wm().CreateWindowExW(
-      0, className, u"", pf::WS_CHILD | style, description_.left, description_.top,
-      description_.width, description_.height, parent, static_cast<std::uintptr_t>(id_), this);
-  // A window manager that gives WM_NCCREATE no creation record has not attached it yet.
-  if (created != 0 && hwnd_ == 0) {
-    Attach(created);
-  }
+  // The window takes this control at WM_NCCREATE (see ControlProc), which sets hwnd_.
+  Wm().CreateWindowExW(0, className, u"", pf::WS_CHILD | style, description_.left, description_.top,
+                       description_.width, description_.height, parent,
+                       static_cast<std::uintptr_t>(id_), this);
 }
 
 void Control::Attach(pf::Hwnd hwnd) {

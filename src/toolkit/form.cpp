@@ -103,12 +103,9 @@ void Form::CreateMainWindow() {
       Wm().CreateWindowExW(0, description_.className, description_.title,
                            pf::WS_POPUP | pf::WS_MINIMIZEBOX | pf::WS_CLIPCHILDREN, x, y,
                            description_.width, description_.height, 0, 0, this);
-  if (created == 0) {
+  // The window took this form at WM_NCCREATE (see WindowProc), so hwnd_ already holds it.
+  if (created == 0 || hwnd_.Get() != created) {
     runtime_.Fatal(u"The banner window cannot be created.");
-  }
-  // A window manager that gives WM_NCCREATE no creation record has not attached it yet.
-  if (!hwnd_) {
-    Attach(created);
   }
   const pf::Hwnd hwnd = hwnd_.Get();
 

@@ -34,6 +34,9 @@ LResult MessageQueue::Send(Hwnd hwnd, UInt message, WParam wParam, LParam lParam
     return 0;
   }
   const WndProc proc = window->proc;
+  if (arrivalHook_) {
+    arrivalHook_(hwnd, message);
+  }
   const InMemoryWindowManager::CurrentScope scope(&system_);
   return proc(hwnd, message, wParam, lParam);
 }

@@ -81,6 +81,8 @@ class MessageQueue {
 
   // ---- For the tests ----
   void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
+  // Runs as each message, sent or dispatched, is about to reach a window procedure.
+  void SetArrivalHook(std::function<void(Hwnd, UInt)> hook) { arrivalHook_ = std::move(hook); }
   void SetRunLimit(std::optional<std::uint64_t> ms) { runLimit_ = ms; }
   void AdvanceClock(std::uint64_t ms) { now_ += ms; }  // makes timers due, dispatches nothing
   [[nodiscard]] std::uint64_t Now() const { return now_; }
@@ -116,6 +118,7 @@ class MessageQueue {
   std::uint64_t now_ = 0;
   std::optional<std::uint64_t> runLimit_;
   std::function<void()> idleHook_;
+  std::function<void(Hwnd, UInt)> arrivalHook_;
   std::vector<Timer> timers_;  // creation order breaks ties between due timers
   std::uintptr_t nextThreadTimer_ = 0x7FF0;
   Hwnd lastPainted_ = 0;
