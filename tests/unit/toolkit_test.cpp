@@ -74,7 +74,7 @@ TEST_F(ToolkitTest, TypingRaisesTheEventPerChange) {
   wm.SetFocus(edit().Handle());
   wm.Desktop().TypeText(u"xy");
   pf::Msg msg;
-  while (wm.PeekMessageW(&msg, 0, 0, 0, pf::PM_REMOVE)) {
+  while (wm.PeekMessageW(&msg, pf::Hwnd{}, 0, 0, pf::PM_REMOVE)) {
     runtime.ProcessMessage(form, msg);
   }
   EXPECT_EQ(changes, 2);

@@ -26,7 +26,7 @@ class WindowTree;
 
 // A message that the program sent or posted, or that input or a hotkey posted to it.
 struct LoggedMessage {
-  Hwnd hwnd = 0;
+  Hwnd hwnd{};
   UInt message = 0;
   WParam wParam = 0;
   LParam lParam = 0;
@@ -97,7 +97,7 @@ class MessageQueue {
 
  private:
   struct Timer {
-    Hwnd hwnd = 0;
+    Hwnd hwnd{};
     std::uintptr_t id = 0;
     UInt period = 0;
     std::uint64_t due = 0;
@@ -121,14 +121,14 @@ class MessageQueue {
   std::function<void(Hwnd, UInt)> arrivalHook_;
   std::vector<Timer> timers_;  // creation order breaks ties between due timers
   std::uintptr_t nextThreadTimer_ = 0x7FF0;
-  Hwnd lastPainted_ = 0;
+  Hwnd lastPainted_{};
   int samePaintCount_ = 0;
 
-  Hwnd focus_ = 0;
-  Hwnd active_ = 0;
+  Hwnd focus_{};
+  Hwnd active_{};
   std::set<int> heldKeys_;
   Point cursor_;
-  Hcursor currentCursor_ = 0;
+  Hcursor currentCursor_{};
 
   std::vector<LoggedMessage> messageLog_;
   std::map<Hwnd, int> closeRequests_;
