@@ -69,14 +69,14 @@ void TransparentLabel::MakeMask(pf::Hdc like, int width, int height) {
     return;
   }
   mask_ = MemoryBitmap::Monochrome(Wm(), like, width, height);
-  brush_ = UniqueGdiObject(Wm(), Wm().CreateSolidBrush(TextColour()));
+  brush_ = UniqueBrush(Wm(), Wm().CreateSolidBrush(TextColour()));
   if (!mask_ || !brush_) {
     mask_.Reset();  // tried again at the next drawing
     return;
   }
   const pf::Hdc dc = mask_.Dc();
   const pf::Rect area{0, 0, width, height};
-  Wm().FillRect(dc, area, Wm().GetStockObject(pf::BLACK_BRUSH));
+  Wm().FillRect(dc, area, StockBrush(Wm(), pf::BLACK_BRUSH));
   Wm().SetTextColor(dc, kWhite);
   Wm().SetBkMode(dc, pf::TRANSPARENT);
   const SelectionGuard font(Wm(), dc, Font());

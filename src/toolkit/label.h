@@ -46,8 +46,8 @@ class TransparentLabel : public Control {
   void MakeMask(platform::Hdc like, int width, int height);
   void DrawWrapped(platform::Hdc dc, std::u16string_view text, const platform::Rect& area);
 
-  MemoryBitmap mask_;      // 1 where a glyph is
-  UniqueGdiObject brush_;  // the glyph colour
+  MemoryBitmap mask_;  // 1 where a glyph is
+  UniqueBrush brush_;  // the glyph colour
 };
 
 }  // namespace ledbanner::toolkit

@@ -38,7 +38,7 @@ void PictureBox::ChildAreaChanged(const pf::Rect& before, const pf::Rect& after)
     // (the box has no WS_CLIPCHILDREN), and each would then get a WM_PAINT of its own that paints
     // nothing but still costs the window system a round of calls.
     const WindowDcScope screen(Wm(), hwnd_);
-    if (screen.Dc() != 0) {
+    if (screen.Dc() != pf::Hdc{}) {
       PaintContent(screen.Dc(), client, dirty);
       return;
     }
@@ -72,7 +72,7 @@ void PictureBox::ComposeFrame(const pf::Rect& area) {
   Wm().FillRect(dc, area, BackgroundBrush());
 
   childOrder_.clear();
-  for (pf::Hwnd child = Wm().GetWindow(hwnd_, pf::GW_CHILD); child != 0;
+  for (pf::Hwnd child = Wm().GetWindow(hwnd_, pf::GW_CHILD); child != pf::Hwnd{};
        child = Wm().GetWindow(child, pf::GW_HWNDNEXT)) {
     childOrder_.push_back(child);
   }

@@ -257,10 +257,10 @@ TEST_F(StripPainting, TheDotMaskIsMadeOnce) {
   // The mask is the dots' glyphs drawn once, in the dots' font, into a bitmap of its own; after
   // that every frame lays that same bitmap over the text and draws no dot as text.
   const std::int32_t dotFontHeight = wm.Graphics().GdiObject(W().透明标签1.Font())->font.height;
-  std::set<std::uintptr_t> masks;
+  std::set<pf::Hbitmap> masks;
   for (const pf::DrawOp& op : wm.Graphics().DrawLog()) {
     if (op.op == pf::DrawCall::kBitBlt && op.rop == pf::ROP_DSPDXAX) {
-      masks.insert(op.sourceTarget);
+      masks.insert(op.sourceTarget.bitmap);
     }
     if (op.op == pf::DrawCall::kExtTextOutW || op.op == pf::DrawCall::kDrawTextW) {
       EXPECT_NE(op.fontHeight, dotFontHeight) << "the dots were drawn again";
