@@ -94,8 +94,9 @@ we_xvfb_start() {
   mkdir -p "$dir"
   local fdfile="$dir/xvfb.display"
   : >"$fdfile"
+  # Only fd 3 is handed on; the template's lock (fd 9) stays with its holder.
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
-    3>"$fdfile" >"$dir/xvfb.log" 2>&1 &
+    3>"$fdfile" >"$dir/xvfb.log" 2>&1 9>&- &
   WE_XVFB_PID=$!
   we_wait_for 20 "Xvfb to print its display number" test -s "$fdfile" ||
     we_die "Xvfb did not start (see $dir/xvfb.log)"
@@ -171,11 +172,12 @@ we_template_prefix() {
     if [[ -z "${DISPLAY:-}" ]] || ! xdpyinfo >/dev/null 2>&1; then
       we_xvfb_start "$work"
     fi
-    WINEPREFIX="$WE_TEMPLATE" wineboot -i >"$log" 2>&1 || true
+    # The lock (fd 9) is not handed on: a process that outlived this subshell would hold it.
+    WINEPREFIX="$WE_TEMPLATE" wineboot -i >"$log" 2>&1 9>&- || true
     we_template_reg | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe' && cat; } >"$work/t.reg"
-    WINEPREFIX="$WE_TEMPLATE" wine regedit /S "Z:${work//\//\\}\\t.reg" >>"$log" 2>&1 ||
+    WINEPREFIX="$WE_TEMPLATE" wine regedit /S "Z:${work//\//\\}\\t.reg" >>"$log" 2>&1 9>&- ||
       we_die "regedit failed (see $log)"
-    WINEPREFIX="$WE_TEMPLATE" wineserver -w
+    WINEPREFIX="$WE_TEMPLATE" wineserver -w 9>&-
     [[ -f "$WE_TEMPLATE/system.reg" ]] || we_die "wineboot made no prefix (see $log)"
     grep -q 'WenQuanYi Zen Hei' "$WE_TEMPLATE/system.reg" ||
       we_die "template registry settings missing (see $log)"
