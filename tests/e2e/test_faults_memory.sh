@@ -22,9 +22,9 @@ focus_window_start
 banner_pid() {
   local pid arg0
   for pid in $(pgrep -f -i 'ledbanner\.exe' || true); do
-    IFS= read -r -d '' arg0 <"/proc/$pid/cmdline" 2>/dev/null || continue
+    IFS= read -r -d '' arg0 2>/dev/null <"/proc/$pid/cmdline" || continue
     if [[ "${arg0,,}" == *ledbanner.exe ]] &&
-      grep -qxF "WINEPREFIX=$WINEPREFIX" < <(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null); then
+      grep -qxF "WINEPREFIX=$WINEPREFIX" < <(tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ"); then
       printf '%s\n' "$pid"
       return 0
     fi
