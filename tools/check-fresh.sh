@@ -28,17 +28,24 @@ if [[ "${1:-}" == --inside ]]; then
   mounted=()
   # shellcheck disable=SC2317 # a trap
   inside_cleanup() {
-    local rc=$? proc pid
-    # Every process left in this PID namespace, by its id (its /proc is the root's).
-    for proc in "$root"/proc/[0-9]*; do
-      pid="${proc##*/}"
-      if ((pid != $$)); then
-        kill -KILL "$pid" 2>/dev/null || true
-      fi
+    local rc=$? proc pid i
+    set +e
+    # Every process left in this PID namespace, by its id (its /proc is the root's); then wait
+    # until they are gone, since a mount that one of them still uses cannot be unmounted.
+    for ((i = 0; i < 50; i++)); do
+      local others=0 stat
+      for proc in "$root"/proc/[0-9]*; do
+        pid="${proc##*/}"
+        stat="$(cat "$proc/stat" 2>/dev/null)" || continue
+        # A zombie is dead already (and reaped by this, the namespace's first process).
+        [[ "$pid" != "$$" && "${stat##*) }" != Z* ]] || continue
+        kill -KILL "$pid" 2>/dev/null && others=1
+      done
+      ((others)) || break
+      sleep 0.1
     done
-    local i
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-      umount "${mounted[i]}" || umount -l "${mounted[i]}" || true
+      umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}"
     done
     exit "$rc"
   }
@@ -218,19 +225,21 @@ ls -l "$tarball"
 remove_run_dir() {
   local dir="$1" mnt
   # Never through a mount: whatever is still mounted below it is unmounted first, deepest first.
-  awk '{ print $5 }' /proc/self/mountinfo | grep -F "$dir/" | sort -r | while read -r mnt; do
-    umount "$mnt" 2>/dev/null || umount -l "$mnt"
-  done
+  awk -v dir="$dir/" 'index($5, dir) == 1 { print $5 }' /proc/self/mountinfo | sort -r |
+    while read -r mnt; do
+      umount "$mnt" 2>/dev/null || umount -l "$mnt"
+    done
   rm -rf --one-file-system "$dir"
 }
 for old in "$work"/run.*; do
   [[ -d "$old" ]] || continue
   pid="$(cat "$old/pid" 2>/dev/null || true)"
   if [[ -z "$pid" ]] || ! kill -0 "$pid" 2>/dev/null; then
-    echo "check-fresh.sh: removing $old, left by an earlier run"
+    phase "removing $old, left by an earlier run"
     remove_run_dir "$old"
   fi
 done
+phase_end
 
 run_dir="$(mktemp -d "$work/run.XXXXXX")"
 echo $$ >"$run_dir/pid"
@@ -241,6 +250,8 @@ inside_pid=""
 cleanup() {
   local rc=$?
   trap - EXIT INT TERM
+  # Every step of the clean-up is tried, whatever an earlier one did.
+  set +e
   phase_end
   local t0=$SECONDS
   if [[ -n "$inside_pid" ]] && kill -0 "$inside_pid" 2>/dev/null; then
@@ -262,7 +273,7 @@ cleanup() {
   fi
   remove_run_dir "$run_dir"
   local mounts
-  mounts="$(awk '{ print $5 }' /proc/self/mountinfo | grep -cF "$run_dir" || true)"
+  mounts="$(awk -v dir="$run_dir" 'index($5, dir) == 1' /proc/self/mountinfo | wc -l)"
   if [[ -e "$run_dir" || "$mounts" != 0 ]]; then
     echo "check-fresh.sh: could not remove $run_dir ($mounts mounts left)" >&2
     ((rc != 0)) || rc=1
@@ -302,7 +313,8 @@ if [[ -n "$apt_settings" ]]; then
 fi
 echo "apt sources:"
 sed 's/^/  /' "$root/etc/apt/sources.list.d/$suite.sources"
-echo "apt settings: ${apt_settings:-(none)}"
+echo "apt settings:"
+printf '  %s\n' "${apt_settings:-(none)}"
 mkdir -p "$root/src"
 git clone --quiet --no-hardlinks "$repo" "$root/src/ledbanner"
 git -C "$root/src/ledbanner" checkout --quiet --detach "$commit"

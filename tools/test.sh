@@ -23,7 +23,9 @@ step() {
 summary() {
   local rc=$?
   printf '\nSteps:\n'
-  printf '  %s\n' "${steps[@]}"
+  if ((${#steps[@]} > 0)); then
+    printf '  %s\n' "${steps[@]}"
+  fi
   if ((rc != 0)); then
     printf '  FAILED  %s (exit %d)\n' "$current" "$rc"
   fi
