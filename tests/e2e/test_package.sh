@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The download: an archive made by cpack holds exactly ledbanner.exe and README.txt, under the
-# name of the project's version; the .exe is stripped, carries that version in its VERSIONINFO
-# resource and its manifest, and (taken out of the archive) shows its window under Wine and ends
+# name of the project's version; the .exe is stripped, imports no DLL beyond Windows' own,
+# carries that version in its VERSIONINFO resource and its manifest, and (taken out of the archive) shows its window under Wine and ends
 # with exit code 0 on Esc.
 #
 #   test_package.sh ZIP BUILD_DIR [OUTROOT]
@@ -66,6 +66,19 @@ check "sections of the .exe carry no debug information" "$(grep -o '\.debug[^ ]*
 check "no symbol table left (stripped)" "$("$triple-nm" "$exe" 2>&1 | grep -cv 'no symbols')" "0"
 printf 'ledbanner.exe from %s: %s bytes, sections %s\n' "$(basename "$zip")" "$(stat -c %s "$exe")" \
   "$sections"
+
+# The C++ run-time is linked in: the .exe needs no DLL beyond Windows' own.
+imports="$("$triple-objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -f |
+  paste -sd' ')"
+printf 'DLLs it imports: %s\n' "$imports"
+foreign=""
+for dll in $imports; do
+  case "${dll,,}" in
+  kernel32.dll | user32.dll | gdi32.dll | msvcrt.dll | advapi32.dll | shell32.dll | comctl32.dll) ;;
+  *) foreign+="$dll " ;;
+  esac
+done
+check "no DLL imported beyond Windows' own" "$foreign" ""
 
 resources="$("$triple-windres" -i "$exe" -O rc)"
 check "VERSIONINFO FILEVERSION" "$(grep -m 1 -o 'FILEVERSION .*' <<<"$resources")" \
