@@ -13,7 +13,7 @@
 # /var/tmp/ledbanner-fresh). The run lives in mount and PID namespaces of its own, so the mounts
 # and every process started in the root end with it, and the root is removed on every way out:
 # success, failure, Ctrl+C, and the time-out LEDBANNER_FRESH_TIMEOUT (seconds, default 1800, the
-# whole check).
+# whole check). After a failure the end-to-end tests' logs are kept in LEDBANNER_FRESH_WORK.
 set -euo pipefail
 
 suite=bookworm
@@ -270,6 +270,14 @@ cleanup() {
   if ((${#left[@]} > 0)); then
     echo "check-fresh.sh: killing processes left in the root: ${left[*]}" >&2
     kill -KILL "${left[@]}" 2>/dev/null || true
+  fi
+  if ((rc != 0)) && compgen -G "$root/src/ledbanner/build/*/e2e" >/dev/null; then
+    # The end-to-end tests' logs and screenshots outlive the root (their Wine prefixes do not).
+    local logs
+    logs="$work/logs.$(date +%Y%m%d-%H%M%S)"
+    mkdir -p "$logs"
+    (cd "$root/src/ledbanner/build" && tar --exclude='*/prefix' -cf - ./*/e2e) | tar -C "$logs" -xf -
+    echo "check-fresh.sh: the end-to-end tests' logs are kept in $logs"
   fi
   remove_run_dir "$run_dir"
   local mounts
