@@ -8,6 +8,10 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(LEDBANNER_RES_DIR ${PROJECT_SOURCE_DIR}/res)
 set(LEDBANNER_GENERATED_RES_DIR ${PROJECT_BINARY_DIR}/res)
 set(LEDBANNER_ICON ${LEDBANNER_GENERATED_RES_DIR}/ledbanner.ico)
+set(LEDBANNER_MANIFEST ${LEDBANNER_GENERATED_RES_DIR}/ledbanner.manifest)
+
+# The manifest carries the project's version.
+configure_file(${LEDBANNER_RES_DIR}/ledbanner.manifest.in ${LEDBANNER_MANIFEST} @ONLY)
 
 # Gives a MinGW executable the C and C++ runtimes and winpthread inside itself, so that it needs
 # nothing but the system's own DLLs, on a bare Windows as under Wine.
@@ -36,15 +40,16 @@ add_executable(ledbanner WIN32
   ${LEDBANNER_ICON})
 # The resource compiler does not see the icon and the manifest as dependencies by itself.
 set_source_files_properties(${LEDBANNER_RES_DIR}/ledbanner.rc PROPERTIES
-  OBJECT_DEPENDS "${LEDBANNER_ICON};${LEDBANNER_RES_DIR}/ledbanner.manifest")
-# The resource compiler looks for the icon and the manifest on the include path.
+  OBJECT_DEPENDS "${LEDBANNER_ICON};${LEDBANNER_MANIFEST}")
+# The resource compiler looks for the icon and the manifest on the include path; both are made in
+# the build tree.
 target_include_directories(ledbanner PRIVATE
-  $<$<COMPILE_LANGUAGE:RC>:${LEDBANNER_GENERATED_RES_DIR}>
-  $<$<COMPILE_LANGUAGE:RC>:${LEDBANNER_RES_DIR}>)
+  $<$<COMPILE_LANGUAGE:RC>:${LEDBANNER_GENERATED_RES_DIR}>)
 target_compile_definitions(ledbanner PRIVATE
   UNICODE _UNICODE
   $<$<COMPILE_LANGUAGE:RC>:LEDBANNER_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}>
-  $<$<COMPILE_LANGUAGE:RC>:LEDBANNER_VERSION_MINOR=${PROJECT_VERSION_MINOR}>)
+  $<$<COMPILE_LANGUAGE:RC>:LEDBANNER_VERSION_MINOR=${PROJECT_VERSION_MINOR}>
+  $<$<COMPILE_LANGUAGE:RC>:LEDBANNER_VERSION_PATCH=${PROJECT_VERSION_PATCH}>)
 target_link_libraries(ledbanner PRIVATE ledbanner_core user32 gdi32 kernel32)
 if(MINGW)
   # The entry point is wWinMain.

@@ -4,38 +4,16 @@
 #   bash tools/run.sh
 #
 # On a fresh Debian machine, as root, it first installs what it needs with apt-get (only what is
-# missing). With a working $DISPLAY the banner runs there until it exits (Esc). Without one it
-# runs in a private Xvfb for a few seconds, writes out/banner.png (a screenshot of the window)
-# and out/banner.gif (the scrolling banner), prints where they are, and stops everything.
+# missing, from the one list in tools/install-deps.sh that tools/test.sh installs from too). With
+# a working $DISPLAY the banner runs there until it exits (Esc). Without one it runs in a private
+# Xvfb for a few seconds, writes out/banner.png (a screenshot of the window) and out/banner.gif
+# (the scrolling banner), prints where they are, and stops everything.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repo"
 
-packages=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 cmake make python3 wine wine64 xvfb x11-utils
-  xdotool imagemagick fonts-wqy-zenhei)
-
-install_missing() {
-  local missing=() p
-  for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$p")
-    fi
-  done
-  if ((${#missing[@]} == 0)); then
-    return 0
-  fi
-  if ((EUID != 0)); then
-    echo "run.sh: missing packages: ${missing[*]}; run as root, or: apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "run.sh: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
-}
-
-install_missing
+bash tools/install-deps.sh
 
 echo "run.sh: building (windows-x64)"
 cmake --preset windows-x64 >/dev/null

@@ -4,6 +4,8 @@
 #
 #   we_xvfb_start DIR          start Xvfb 1920x1080x24 on a free display; exports DISPLAY
 #   we_template_prefix         make the template prefix once (locked, stamped); prints its path
+#   we_template_stamp          what the template's stamp must say: our settings and the Wine
+#                              installed (its version and packages)
 #   we_prefix_new DIR          copy the template to DIR (cp -a); exports WINEPREFIX
 #   we_set_logpixels N         LogPixels of the current prefix (programs started afterwards)
 #   we_run NAME LOGDIR EXE ARG...   start EXE under wine in the background; stdout/stderr/rc
@@ -33,7 +35,9 @@ WE_LOADED=1
 
 WE_REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 WE_TEMPLATE="${WE_TEMPLATE:-$WE_REPO/build/wine/template}"
-# Bump when the template's settings change: an old template is then made anew.
+# Bump when the template's settings change: an old template is then made anew. The stamp also
+# holds the installed Wine (we_template_stamp): a prefix made before wine32 was installed starts
+# nothing afterwards (a 64-bit program exits at once with code 53).
 WE_TEMPLATE_VERSION=3
 
 export WINEARCH=win64
@@ -90,8 +94,9 @@ we_xvfb_start() {
   mkdir -p "$dir"
   local fdfile="$dir/xvfb.display"
   : >"$fdfile"
+  # Only fd 3 is handed on; the template's lock (fd 9) stays with its holder.
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
-    3>"$fdfile" >"$dir/xvfb.log" 2>&1 &
+    3>"$fdfile" >"$dir/xvfb.log" 2>&1 9>&- &
   WE_XVFB_PID=$!
   we_wait_for 20 "Xvfb to print its display number" test -s "$fdfile" ||
     we_die "Xvfb did not start (see $dir/xvfb.log)"
@@ -136,36 +141,47 @@ we_template_reg() {
   printf '\r\n'
 }
 
-# we_template_prefix : make the template prefix once; prints its path.
+# we_template_stamp : our template settings' version, Wine's version and its installed packages.
+we_template_stamp() {
+  printf 'settings %s\n' "$WE_TEMPLATE_VERSION"
+  printf 'wine %s\n' "$(wine --version 2>/dev/null || echo none)"
+  if command -v dpkg-query >/dev/null; then
+    dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture} ${Version}\n' \
+      'wine*' 'libwine*' 2>/dev/null | awk '$1 == "ii" { print $2, $3 }' | LC_ALL=C sort
+  fi
+}
+
+# we_template_prefix : make the template prefix once; prints its path. Made anew when the stamp
+# differs. Whatever it started (Xvfb, the template's wineserver) is stopped on every way out.
 we_template_prefix() {
   local stamp="$WE_TEMPLATE/.ledbanner-template"
   mkdir -p "$(dirname "$WE_TEMPLATE")"
   (
     flock 9
-    if [[ -f "$stamp" && "$(cat "$stamp")" == "$WE_TEMPLATE_VERSION" ]]; then
+    want="$(we_template_stamp)"
+    if [[ -f "$stamp" && "$(cat "$stamp")" == "$want" ]]; then
       exit 0
     fi
     we_log "making template prefix $WE_TEMPLATE (wineboot -i)"
     rm -rf "$WE_TEMPLATE"
-    local work
+    # This subshell's own: the trap, the work folder and the Xvfb (not a caller's) end with it.
+    WE_XVFB_PID=""
     work="$(mktemp -d)"
-    local own_x=""
+    trap 'WINEPREFIX="$WE_TEMPLATE" wineserver -k 2>/dev/null; we_xvfb_stop; rm -rf "$work"' EXIT
+    log="$WE_TEMPLATE.log"
     if [[ -z "${DISPLAY:-}" ]] || ! xdpyinfo >/dev/null 2>&1; then
       we_xvfb_start "$work"
-      own_x=1
     fi
-    WINEPREFIX="$WE_TEMPLATE" wineboot -i >"$work/wineboot.log" 2>&1 || true
+    # The lock (fd 9) is not handed on: a process that outlived this subshell would hold it.
+    WINEPREFIX="$WE_TEMPLATE" wineboot -i >"$log" 2>&1 9>&- || true
     we_template_reg | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe' && cat; } >"$work/t.reg"
-    WINEPREFIX="$WE_TEMPLATE" wine regedit /S "Z:${work//\//\\}\\t.reg" >>"$work/wineboot.log" 2>&1
-    WINEPREFIX="$WE_TEMPLATE" wineserver -w
-    [[ -f "$WE_TEMPLATE/system.reg" ]] || we_die "wineboot made no prefix (see $work/wineboot.log)"
+    WINEPREFIX="$WE_TEMPLATE" wine regedit /S "Z:${work//\//\\}\\t.reg" >>"$log" 2>&1 9>&- ||
+      we_die "regedit failed (see $log)"
+    WINEPREFIX="$WE_TEMPLATE" wineserver -w 9>&-
+    [[ -f "$WE_TEMPLATE/system.reg" ]] || we_die "wineboot made no prefix (see $log)"
     grep -q 'WenQuanYi Zen Hei' "$WE_TEMPLATE/system.reg" ||
-      we_die "template registry settings missing (see $work/wineboot.log)"
-    if [[ -n "$own_x" ]]; then
-      we_xvfb_stop
-    fi
-    rm -rf "$work"
-    printf '%s\n' "$WE_TEMPLATE_VERSION" >"$stamp"
+      we_die "template registry settings missing (see $log)"
+    printf '%s\n' "$want" >"$stamp"
   ) 9>"$WE_TEMPLATE.lock" || return 1
   printf '%s\n' "$WE_TEMPLATE"
 }
