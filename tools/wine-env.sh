@@ -8,6 +8,8 @@
 #                              installed (its version and packages)
 #   we_prefix_new DIR          copy the template to DIR (cp -a); exports WINEPREFIX
 #   we_set_logpixels N         LogPixels of the current prefix (programs started afterwards)
+#   we_loader EXE              the Wine loader for EXE's architecture (64-bit: wine64 itself)
+#   we_wine EXE ARG...         run EXE under Wine in the foreground, with that loader
 #   we_run NAME LOGDIR EXE ARG...   start EXE under wine in the background; stdout/stderr/rc
 #                              go to LOGDIR/NAME.{out,err,rc}
 #   we_running NAME            true while NAME has not exited
@@ -202,6 +204,31 @@ we_set_logpixels() {
     we_die "could not set LogPixels $1"
 }
 
+# we_loader EXE : the Wine loader for EXE's architecture. /usr/bin/wine is the 32-bit loader once
+# wine32 is installed, and it starts a 64-bit program behind start.exe in a process of its own:
+# one more program that can fail, and a pid that is not the program's. The 64-bit loader runs a
+# 64-bit program itself.
+we_loader() {
+  local offset magic
+  if [[ -x /usr/lib/wine/wine64 ]]; then
+    # PE32+ has the optional-header magic 0x20b, 24 bytes past the "PE\0\0" that e_lfanew points at.
+    offset="$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null | tr -d ' ')"
+    if [[ -n "$offset" ]]; then
+      magic="$(od -An -tx2 -j$((offset + 24)) -N2 "$1" 2>/dev/null | tr -d ' ')"
+      if [[ "$magic" == "020b" ]]; then
+        printf '%s\n' /usr/lib/wine/wine64
+        return 0
+      fi
+    fi
+  fi
+  printf '%s\n' wine
+}
+
+# we_wine EXE ARG... : runs EXE under Wine in the foreground, with the loader of its architecture.
+we_wine() {
+  "$(we_loader "$1")" "$@"
+}
+
 # we_run NAME LOGDIR EXE ARG... : background run; the wrapper records the exit code.
 we_run() {
   local name="$1" logdir="$2"
@@ -211,8 +238,10 @@ we_run() {
   # Remove the files of an earlier run of NAME now: the wrapper truncates them only once it runs,
   # and a wait on the old contents would see stale output.
   rm -f "$rc" "$logdir/$name.out" "$logdir/$name.err"
-  bash -c 'wine "$@" >"$0.out" 2>"$0.err"; echo $? >"$0.rc.tmp"; mv "$0.rc.tmp" "$0.rc"' 2>/dev/null \
-    "$logdir/$name" "$@" &
+  local loader
+  loader="$(we_loader "$1")"
+  bash -c '"$@" >"$0.out" 2>"$0.err"; echo $? >"$0.rc.tmp"; mv "$0.rc.tmp" "$0.rc"' 2>/dev/null \
+    "$logdir/$name" "$loader" "$@" &
   WE_PIDS[$name]=$!
   WE_RCFILES[$name]="$rc"
 }

@@ -123,7 +123,7 @@ e2e_finish() {
 # probe ARGS... : runs the probe; its output is also appended to probe.log.
 probe() {
   local out rc=0
-  out="$(wine "$E2E_PROBE" "$@" 2>>"$E2E_DIR/probe.err")" || rc=$?
+  out="$(we_wine "$E2E_PROBE" "$@" 2>>"$E2E_DIR/probe.err")" || rc=$?
   printf '[%s] $ probe %s (exit %s)\n%s\n' "$(date +%T.%3N)" "$*" "$rc" "$out" >>"$E2E_DIR/probe.log"
   printf '%s\n' "$out"
   return "$rc"
