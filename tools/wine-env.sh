@@ -8,6 +8,7 @@
 #                              installed (its version and packages)
 #   we_prefix_new DIR          copy the template to DIR (cp -a); exports WINEPREFIX
 #   we_set_logpixels N         LogPixels of the current prefix (programs started afterwards)
+#   we_norand CMD...           run CMD without address-space randomisation (every Wine start)
 #   we_loader EXE              the Wine loader for EXE's architecture (64-bit: wine64 itself)
 #   we_wine EXE ARG...         run EXE under Wine in the foreground, with that loader
 #   we_run NAME LOGDIR EXE ARG...   start EXE under wine in the background; stdout/stderr/rc
@@ -67,6 +68,14 @@ we_log() {
 we_die() {
   printf 'FAIL: %s\n' "$*" >&2
   exit 1
+}
+
+# we_norand CMD... : runs CMD (a Wine program, the server it starts, and their children) without
+# address-space randomisation. With it, about one start of Wine in a few hundred fails at once
+# with exit code 1: "failed to map the shared user data: c0000018", a randomised mapping of the
+# kernel's lying where Wine must put that page.
+we_norand() {
+  setarch -R "$@"
 }
 
 # we_wait_for SECONDS WHAT CMD... : poll CMD until it succeeds or the time runs out.
@@ -175,9 +184,9 @@ we_template_prefix() {
       we_xvfb_start "$work"
     fi
     # The lock (fd 9) is not handed on: a process that outlived this subshell would hold it.
-    WINEPREFIX="$WE_TEMPLATE" wineboot -i >"$log" 2>&1 9>&- || true
+    WINEPREFIX="$WE_TEMPLATE" we_norand wineboot -i >"$log" 2>&1 9>&- || true
     we_template_reg | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe' && cat; } >"$work/t.reg"
-    WINEPREFIX="$WE_TEMPLATE" wine regedit /S "Z:${work//\//\\}\\t.reg" >>"$log" 2>&1 9>&- ||
+    WINEPREFIX="$WE_TEMPLATE" we_norand wine regedit /S "Z:${work//\//\\}\\t.reg" >>"$log" 2>&1 9>&- ||
       we_die "regedit failed (see $log)"
     WINEPREFIX="$WE_TEMPLATE" wineserver -w 9>&-
     [[ -f "$WE_TEMPLATE/system.reg" ]] || we_die "wineboot made no prefix (see $log)"
@@ -200,7 +209,7 @@ we_prefix_new() {
 }
 
 we_set_logpixels() {
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+  we_norand wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
     we_die "could not set LogPixels $1"
 }
 
@@ -226,7 +235,7 @@ we_loader() {
 
 # we_wine EXE ARG... : runs EXE under Wine in the foreground, with the loader of its architecture.
 we_wine() {
-  "$(we_loader "$1")" "$@"
+  we_norand "$(we_loader "$1")" "$@"
 }
 
 # we_run NAME LOGDIR EXE ARG... : background run; the wrapper records the exit code.
@@ -241,7 +250,7 @@ we_run() {
   local loader
   loader="$(we_loader "$1")"
   bash -c '"$@" >"$0.out" 2>"$0.err"; echo $? >"$0.rc.tmp"; mv "$0.rc.tmp" "$0.rc"' 2>/dev/null \
-    "$logdir/$name" "$loader" "$@" &
+    "$logdir/$name" setarch -R "$loader" "$@" &
   WE_PIDS[$name]=$!
   WE_RCFILES[$name]="$rc"
 }
