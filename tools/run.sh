@@ -4,38 +4,16 @@
 #   bash tools/run.sh
 #
 # On a fresh Debian machine, as root, it first installs what it needs with apt-get (only what is
-# missing). With a working $DISPLAY the banner runs there until it exits (Esc). Without one it
-# runs in a private Xvfb for a few seconds, writes out/banner.png (a screenshot of the window)
-# and out/banner.gif (the scrolling banner), prints where they are, and stops everything.
+# missing, from the one list in tools/install-deps.sh that tools/test.sh installs from too). With
+# a working $DISPLAY the banner runs there until it exits (Esc). Without one it runs in a private
+# Xvfb for a few seconds, writes out/banner.png (a screenshot of the window) and out/banner.gif
+# (the scrolling banner), prints where they are, and stops everything.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repo"
 
-packages=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 cmake make python3 wine wine64 xvfb x11-utils
-  xdotool imagemagick fonts-wqy-zenhei)
-
-install_missing() {
-  local missing=() p
-  for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$p")
-    fi
-  done
-  if ((${#missing[@]} == 0)); then
-    return 0
-  fi
-  if ((EUID != 0)); then
-    echo "run.sh: missing packages: ${missing[*]}; run as root, or: apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "run.sh: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
-}
-
-install_missing
+bash tools/install-deps.sh
 
 echo "run.sh: building (windows-x64)"
 cmake --preset windows-x64 >/dev/null
@@ -62,7 +40,7 @@ export WINEPREFIX="$prefix"
 if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
   echo "run.sh: running $exe on $DISPLAY (Esc in the banner quits)"
   rc=0
-  wine "$exe" || rc=$?
+  we_wine "$exe" || rc=$?
   wineserver -k 2>/dev/null || true
   exit "$rc"
 fi
@@ -76,12 +54,12 @@ trap we_cleanup EXIT
 we_xvfb_start "$work"
 we_run banner "$work" "$exe"
 
-hwnd="$(wine "$probe_exe" wait LEDBanner.Window 30000 | sed -n 's/^hwnd=//p')" || true
+hwnd="$(we_wine "$probe_exe" wait LEDBanner.Window 30000 | sed -n 's/^hwnd=//p')" || true
 [[ -n "$hwnd" ]] || {
   echo "run.sh: the banner window did not appear (see $work/banner.err)" >&2
   exit 1
 }
-rect="$(wine "$probe_exe" info "$hwnd" | sed -n 's/^rect=//p')"
+rect="$(we_wine "$probe_exe" info "$hwnd" | sed -n 's/^rect=//p')"
 IFS=, read -r x y w h <<<"$rect"
 crop="${w}x${h}+${x}+${y}"
 echo "run.sh: banner window $hwnd at $rect"
@@ -99,7 +77,7 @@ we_wait_for 15 "the banner to be painted" painted ||
 # text_in_view : the scrolling text (control 1009) starts near the left of the strip.
 text_in_view() {
   local sx
-  sx="$(wine "$probe_exe" children "$hwnd" | grep -P '\tid=1009\t' | tr '\t' '\n' |
+  sx="$(we_wine "$probe_exe" children "$hwnd" | grep -P '\tid=1009\t' | tr '\t' '\n' |
     sed -n 's/^local=//p' | cut -d, -f1)"
   [[ -n "$sx" ]] && ((sx >= 10 && sx <= 60))
 }
@@ -121,7 +99,7 @@ delay=$(((t1 - t0) / frames / 10000000))
 "$WE_CONVERT" -delay "$delay" -loop 0 "$work"/frames/*.png -layers Optimize "$out/banner.gif"
 
 # Esc quits the banner (it has the focus); the trap stops whatever is left.
-wine "$probe_exe" key esc >/dev/null || true
+we_wine "$probe_exe" key esc >/dev/null || true
 code="$(we_wait_exit banner 10)" || code="(killed)"
 echo "run.sh: the banner ended with exit code $code"
 echo "run.sh: screenshot: $out/banner.png"

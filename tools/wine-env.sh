@@ -4,8 +4,13 @@
 #
 #   we_xvfb_start DIR          start Xvfb 1920x1080x24 on a free display; exports DISPLAY
 #   we_template_prefix         make the template prefix once (locked, stamped); prints its path
+#   we_template_stamp          what the template's stamp must say: our settings and the Wine
+#                              installed (its version and packages)
 #   we_prefix_new DIR          copy the template to DIR (cp -a); exports WINEPREFIX
 #   we_set_logpixels N         LogPixels of the current prefix (programs started afterwards)
+#   we_norand CMD...           run CMD without address-space randomisation (every Wine start)
+#   we_loader EXE              the Wine loader for EXE's architecture (64-bit: wine64 itself)
+#   we_wine EXE ARG...         run EXE under Wine in the foreground, with that loader
 #   we_run NAME LOGDIR EXE ARG...   start EXE under wine in the background; stdout/stderr/rc
 #                              go to LOGDIR/NAME.{out,err,rc}
 #   we_running NAME            true while NAME has not exited
@@ -33,7 +38,9 @@ WE_LOADED=1
 
 WE_REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 WE_TEMPLATE="${WE_TEMPLATE:-$WE_REPO/build/wine/template}"
-# Bump when the template's settings change: an old template is then made anew.
+# Bump when the template's settings change: an old template is then made anew. The stamp also
+# holds the installed Wine (we_template_stamp): a prefix made before wine32 was installed starts
+# nothing afterwards (a 64-bit program exits at once with code 53).
 WE_TEMPLATE_VERSION=3
 
 export WINEARCH=win64
@@ -63,6 +70,14 @@ we_die() {
   exit 1
 }
 
+# we_norand CMD... : runs CMD (a Wine program, the server it starts, and their children) without
+# address-space randomisation. With it, about one start of Wine in a few hundred fails at once
+# with exit code 1: "failed to map the shared user data: c0000018", a randomised mapping of the
+# kernel's lying where Wine must put that page.
+we_norand() {
+  setarch -R "$@"
+}
+
 # we_wait_for SECONDS WHAT CMD... : poll CMD until it succeeds or the time runs out.
 we_wait_for() {
   local seconds="$1" what="$2"
@@ -90,8 +105,9 @@ we_xvfb_start() {
   mkdir -p "$dir"
   local fdfile="$dir/xvfb.display"
   : >"$fdfile"
+  # Only fd 3 is handed on; the template's lock (fd 9) stays with its holder.
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
-    3>"$fdfile" >"$dir/xvfb.log" 2>&1 &
+    3>"$fdfile" >"$dir/xvfb.log" 2>&1 9>&- &
   WE_XVFB_PID=$!
   we_wait_for 20 "Xvfb to print its display number" test -s "$fdfile" ||
     we_die "Xvfb did not start (see $dir/xvfb.log)"
@@ -136,36 +152,47 @@ we_template_reg() {
   printf '\r\n'
 }
 
-# we_template_prefix : make the template prefix once; prints its path.
+# we_template_stamp : our template settings' version, Wine's version and its installed packages.
+we_template_stamp() {
+  printf 'settings %s\n' "$WE_TEMPLATE_VERSION"
+  printf 'wine %s\n' "$(wine --version 2>/dev/null || echo none)"
+  if command -v dpkg-query >/dev/null; then
+    dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture} ${Version}\n' \
+      'wine*' 'libwine*' 2>/dev/null | awk '$1 == "ii" { print $2, $3 }' | LC_ALL=C sort
+  fi
+}
+
+# we_template_prefix : make the template prefix once; prints its path. Made anew when the stamp
+# differs. Whatever it started (Xvfb, the template's wineserver) is stopped on every way out.
 we_template_prefix() {
   local stamp="$WE_TEMPLATE/.ledbanner-template"
   mkdir -p "$(dirname "$WE_TEMPLATE")"
   (
     flock 9
-    if [[ -f "$stamp" && "$(cat "$stamp")" == "$WE_TEMPLATE_VERSION" ]]; then
+    want="$(we_template_stamp)"
+    if [[ -f "$stamp" && "$(cat "$stamp")" == "$want" ]]; then
       exit 0
     fi
     we_log "making template prefix $WE_TEMPLATE (wineboot -i)"
     rm -rf "$WE_TEMPLATE"
-    local work
+    # This subshell's own: the trap, the work folder and the Xvfb (not a caller's) end with it.
+    WE_XVFB_PID=""
     work="$(mktemp -d)"
-    local own_x=""
+    trap 'WINEPREFIX="$WE_TEMPLATE" wineserver -k 2>/dev/null; we_xvfb_stop; rm -rf "$work"' EXIT
+    log="$WE_TEMPLATE.log"
     if [[ -z "${DISPLAY:-}" ]] || ! xdpyinfo >/dev/null 2>&1; then
       we_xvfb_start "$work"
-      own_x=1
     fi
-    WINEPREFIX="$WE_TEMPLATE" wineboot -i >"$work/wineboot.log" 2>&1 || true
+    # The lock (fd 9) is not handed on: a process that outlived this subshell would hold it.
+    WINEPREFIX="$WE_TEMPLATE" we_norand wineboot -i >"$log" 2>&1 9>&- || true
     we_template_reg | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe' && cat; } >"$work/t.reg"
-    WINEPREFIX="$WE_TEMPLATE" wine regedit /S "Z:${work//\//\\}\\t.reg" >>"$work/wineboot.log" 2>&1
-    WINEPREFIX="$WE_TEMPLATE" wineserver -w
-    [[ -f "$WE_TEMPLATE/system.reg" ]] || we_die "wineboot made no prefix (see $work/wineboot.log)"
+    WINEPREFIX="$WE_TEMPLATE" we_norand wine regedit /S "Z:${work//\//\\}\\t.reg" >>"$log" 2>&1 9>&- ||
+      we_die "regedit failed (see $log)"
+    WINEPREFIX="$WE_TEMPLATE" wineserver -w 9>&-
+    [[ -f "$WE_TEMPLATE/system.reg" ]] || we_die "wineboot made no prefix (see $log)"
     grep -q 'WenQuanYi Zen Hei' "$WE_TEMPLATE/system.reg" ||
-      we_die "template registry settings missing (see $work/wineboot.log)"
-    if [[ -n "$own_x" ]]; then
-      we_xvfb_stop
-    fi
-    rm -rf "$work"
-    printf '%s\n' "$WE_TEMPLATE_VERSION" >"$stamp"
+      we_die "template registry settings missing (see $log)"
+    printf '%s\n' "$want" >"$stamp"
   ) 9>"$WE_TEMPLATE.lock" || return 1
   printf '%s\n' "$WE_TEMPLATE"
 }
@@ -182,8 +209,33 @@ we_prefix_new() {
 }
 
 we_set_logpixels() {
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+  we_norand wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
     we_die "could not set LogPixels $1"
+}
+
+# we_loader EXE : the Wine loader for EXE's architecture. /usr/bin/wine is the 32-bit loader once
+# wine32 is installed, and it starts a 64-bit program behind start.exe in a process of its own:
+# one more program that can fail, and a pid that is not the program's. The 64-bit loader runs a
+# 64-bit program itself.
+we_loader() {
+  local offset magic
+  if [[ -x /usr/lib/wine/wine64 ]]; then
+    # PE32+ has the optional-header magic 0x20b, 24 bytes past the "PE\0\0" that e_lfanew points at.
+    offset="$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null | tr -d ' ')"
+    if [[ -n "$offset" ]]; then
+      magic="$(od -An -tx2 -j$((offset + 24)) -N2 "$1" 2>/dev/null | tr -d ' ')"
+      if [[ "$magic" == "020b" ]]; then
+        printf '%s\n' /usr/lib/wine/wine64
+        return 0
+      fi
+    fi
+  fi
+  printf '%s\n' wine
+}
+
+# we_wine EXE ARG... : runs EXE under Wine in the foreground, with the loader of its architecture.
+we_wine() {
+  we_norand "$(we_loader "$1")" "$@"
 }
 
 # we_run NAME LOGDIR EXE ARG... : background run; the wrapper records the exit code.
@@ -195,8 +247,10 @@ we_run() {
   # Remove the files of an earlier run of NAME now: the wrapper truncates them only once it runs,
   # and a wait on the old contents would see stale output.
   rm -f "$rc" "$logdir/$name.out" "$logdir/$name.err"
-  bash -c 'wine "$@" >"$0.out" 2>"$0.err"; echo $? >"$0.rc.tmp"; mv "$0.rc.tmp" "$0.rc"' 2>/dev/null \
-    "$logdir/$name" "$@" &
+  local loader
+  loader="$(we_loader "$1")"
+  bash -c '"$@" >"$0.out" 2>"$0.err"; echo $? >"$0.rc.tmp"; mv "$0.rc.tmp" "$0.rc"' 2>/dev/null \
+    "$logdir/$name" setarch -R "$loader" "$@" &
   WE_PIDS[$name]=$!
   WE_RCFILES[$name]="$rc"
 }

@@ -404,23 +404,23 @@ bool CountingWindowManager::DeleteDC(pf::Hdc hdc) {
   return inner_.DeleteDC(hdc);
 }
 
-pf::Hgdiobj CountingWindowManager::CreateCompatibleBitmap(pf::Hdc hdc, int width, int height) {
+pf::Hbitmap CountingWindowManager::CreateCompatibleBitmap(pf::Hdc hdc, int width, int height) {
   const CallScope scope(*this, Call::CreateCompatibleBitmap);
   return inner_.CreateCompatibleBitmap(hdc, width, height);
 }
 
-pf::Hgdiobj CountingWindowManager::CreateBitmap(int width, int height, pf::UInt planes,
+pf::Hbitmap CountingWindowManager::CreateBitmap(int width, int height, pf::UInt planes,
                                                 pf::UInt bitsPerPixel, const void* bits) {
   const CallScope scope(*this, Call::CreateBitmap);
   return inner_.CreateBitmap(width, height, planes, bitsPerPixel, bits);
 }
 
-pf::Hgdiobj CountingWindowManager::CreateSolidBrush(pf::ColorRef color) {
+pf::Hbrush CountingWindowManager::CreateSolidBrush(pf::ColorRef color) {
   const CallScope scope(*this, Call::CreateSolidBrush);
   return inner_.CreateSolidBrush(color);
 }
 
-pf::Hgdiobj CountingWindowManager::CreateFontIndirectW(const pf::LogFont& font) {
+pf::Hfont CountingWindowManager::CreateFontIndirectW(const pf::LogFont& font) {
   const CallScope scope(*this, Call::CreateFontIndirectW);
   return inner_.CreateFontIndirectW(font);
 }
@@ -440,7 +440,7 @@ bool CountingWindowManager::DeleteObject(pf::Hgdiobj object) {
   return inner_.DeleteObject(object);
 }
 
-int CountingWindowManager::FillRect(pf::Hdc hdc, const pf::Rect& rect, pf::Hgdiobj brush) {
+int CountingWindowManager::FillRect(pf::Hdc hdc, const pf::Rect& rect, pf::Hbrush brush) {
   const CallScope scope(*this, Call::FillRect);
   return inner_.FillRect(hdc, rect, brush);
 }

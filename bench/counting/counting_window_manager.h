@@ -231,15 +231,15 @@ class CountingWindowManager final : public platform::WindowManager {
   int ReleaseDC(platform::Hwnd hwnd, platform::Hdc hdc) override;
   platform::Hdc CreateCompatibleDC(platform::Hdc hdc) override;
   bool DeleteDC(platform::Hdc hdc) override;
-  platform::Hgdiobj CreateCompatibleBitmap(platform::Hdc hdc, int width, int height) override;
-  platform::Hgdiobj CreateBitmap(int width, int height, platform::UInt planes,
+  platform::Hbitmap CreateCompatibleBitmap(platform::Hdc hdc, int width, int height) override;
+  platform::Hbitmap CreateBitmap(int width, int height, platform::UInt planes,
                                  platform::UInt bitsPerPixel, const void* bits) override;
-  platform::Hgdiobj CreateSolidBrush(platform::ColorRef color) override;
-  platform::Hgdiobj CreateFontIndirectW(const platform::LogFont& font) override;
+  platform::Hbrush CreateSolidBrush(platform::ColorRef color) override;
+  platform::Hfont CreateFontIndirectW(const platform::LogFont& font) override;
   platform::Hgdiobj GetStockObject(int object) override;
   platform::Hgdiobj SelectObject(platform::Hdc hdc, platform::Hgdiobj object) override;
   bool DeleteObject(platform::Hgdiobj object) override;
-  int FillRect(platform::Hdc hdc, const platform::Rect& rect, platform::Hgdiobj brush) override;
+  int FillRect(platform::Hdc hdc, const platform::Rect& rect, platform::Hbrush brush) override;
   platform::ColorRef SetTextColor(platform::Hdc hdc, platform::ColorRef color) override;
   platform::ColorRef SetBkColor(platform::Hdc hdc, platform::ColorRef color) override;
   int SetBkMode(platform::Hdc hdc, int mode) override;

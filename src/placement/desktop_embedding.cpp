@@ -19,7 +19,7 @@ bool HasClass(const WindowEntry& entry, const char* className) {
 bool EmbedInDesktop(platform::DeclaredFunctions& user32, platform::Hwnd hwnd) {
   std::vector<platform::Hwnd> views;
   const platform::Hwnd progman = user32.FindWindowA(kDesktopClass, kDesktopTitle);
-  if (progman == 0) {
+  if (progman == platform::Hwnd{}) {
     return false;
   }
   // The shell answers by making its worker windows; whether it answered in time changes nothing.
@@ -34,8 +34,9 @@ bool EmbedInDesktop(platform::DeclaredFunctions& user32, platform::Hwnd hwnd) {
       continue;
     }
     views.clear();
-    for (platform::Hwnd view = user32.FindWindowExA(entry.hwnd, 0, kViewClass, nullptr);
-         view != 0 && views.size() < kMaxViewsPerWorker;
+    for (platform::Hwnd view =
+             user32.FindWindowExA(entry.hwnd, platform::Hwnd{}, kViewClass, nullptr);
+         view != platform::Hwnd{} && views.size() < kMaxViewsPerWorker;
          view = user32.FindWindowExA(entry.hwnd, view, kViewClass, nullptr)) {
       views.push_back(view);
     }
@@ -50,7 +51,7 @@ bool EmbedInDesktop(platform::DeclaredFunctions& user32, platform::Hwnd hwnd) {
     }
     user32.SendMessageA(follower->hwnd, platform::WM_CLOSE, 0, 0);
   }
-  return user32.SetParent(hwnd, progman) != 0;
+  return user32.SetParent(hwnd, progman) != platform::Hwnd{};
 }
 
 }  // namespace ledbanner::placement

@@ -42,7 +42,7 @@ void HotkeyFeedback(toolkit::Form& window, toolkit::CheckBox& toggle, pf::Declar
     EmbedInDesktop(user32, window.Handle());
   } else if (first == unlockHotkeyId) {
     window.SetHeight(kFullHeight);
-    user32.SetParent(window.Handle(), 0);
+    user32.SetParent(window.Handle(), pf::Hwnd{});
     window.SetFocus();
   } else if (first == topmostHotkeyId) {
     TopmostToggle(window, toggle);

@@ -12,7 +12,7 @@
 namespace ledbanner::placement {
 
 struct WindowEntry {
-  platform::Hwnd hwnd = 0;
+  platform::Hwnd hwnd{};
   std::optional<std::string> title;      // ANSI bytes as the window manager gave them
   std::optional<std::string> className;  // at most 63 bytes
 };

@@ -13,10 +13,10 @@ DeclaredFunctions::~DeclaredFunctions() { Release(); }
 
 void DeclaredFunctions::Release() {
   for (std::size_t i = 0; i < modules_.size(); ++i) {
-    if (modules_[i] != 0) {
+    if (modules_[i] != Hmodule{}) {
       windowManager_.FreeLibrary(modules_[i]);
     }
-    modules_[i] = 0;
+    modules_[i] = Hmodule{};
     bound_[i] = nullptr;
   }
 }
@@ -25,9 +25,9 @@ FarProc DeclaredFunctions::Bind(std::size_t index) {
   const DeclaredFunction& function = kDeclaredFunctions.at(index);
   const Hmodule module = windowManager_.LoadLibraryA(function.library);
   const FarProc address =
-      module != 0 ? windowManager_.GetProcAddress(module, function.name) : nullptr;
+      module != Hmodule{} ? windowManager_.GetProcAddress(module, function.name) : nullptr;
   if (address == nullptr) {
-    if (module != 0) {
+    if (module != Hmodule{}) {
       windowManager_.FreeLibrary(module);
     }
     if (onMissing_) {

@@ -127,10 +127,10 @@ inline constexpr UInt SWP_HIDEWINDOW = 0x0080;
 inline constexpr UInt SWP_NOCOPYBITS = 0x0100;
 inline constexpr UInt SWP_NOOWNERZORDER = 0x0200;
 inline constexpr UInt SWP_NOSENDCHANGING = 0x0400;
-inline constexpr Hwnd HWND_TOP = 0;
-inline constexpr Hwnd HWND_BOTTOM = 1;
-inline constexpr Hwnd HWND_TOPMOST = static_cast<Hwnd>(-1);
-inline constexpr Hwnd HWND_NOTOPMOST = static_cast<Hwnd>(-2);
+inline constexpr Hwnd HWND_TOP = MakeHandle<Hwnd>(0);
+inline constexpr Hwnd HWND_BOTTOM = MakeHandle<Hwnd>(1);
+inline constexpr Hwnd HWND_TOPMOST = MakeHandle<Hwnd>(static_cast<std::uintptr_t>(-1));
+inline constexpr Hwnd HWND_NOTOPMOST = MakeHandle<Hwnd>(static_cast<std::uintptr_t>(-2));
 
 // Window longs, ancestors, window relations.
 inline constexpr int GWLP_WNDPROC = -4;

@@ -4,22 +4,17 @@
 // kernel32) and the in-memory window manager used by the native tests. Every method is named
 // after the Windows call it stands for and keeps its meaning; where Windows has A and W forms the
 // W form is used, so that texts travel as UTF-16 without loss. Native Windows types never appear
-// here: handles are plain integers, so this header compiles on any platform.
+// here: each kind of handle is a type of its own (platform/handles.h) over a pointer-sized
+// integer, so this header compiles on any platform.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace ledbanner::platform {
+#include "platform/handles.h"
 
-// Handles are opaque integers of pointer size; 0 means none. Windows' own handles fit in 32 bits.
-using Hwnd = std::uintptr_t;
-using Hdc = std::uintptr_t;
-using Hgdiobj = std::uintptr_t;  // fonts, bitmaps, brushes
-using Hicon = std::uintptr_t;
-using Hcursor = std::uintptr_t;
-using Hmodule = std::uintptr_t;
+namespace ledbanner::platform {
 
 using UInt = std::uint32_t;
 using WParam = std::uintptr_t;
@@ -27,6 +22,34 @@ using LParam = std::intptr_t;
 using LResult = std::intptr_t;
 using LongPtr = std::intptr_t;
 using ColorRef = std::uint32_t;  // 0x00BBGGRR, as Windows stores it
+
+// Messages carry handles in their parameters and results: a window in WM_COMMAND's lParam, a
+// device context in WM_CTLCOLOR...'s wParam and a brush in its result, a font in WM_SETFONT's
+// wParam, an icon in WM_SETICON's lParam. These are the only conversions between the two.
+template <Handle H>
+[[nodiscard]] constexpr WParam ToWParam(H handle) {
+  return HandleValue(handle);
+}
+template <Handle H>
+[[nodiscard]] constexpr LParam ToLParam(H handle) {
+  return static_cast<LParam>(HandleValue(handle));
+}
+template <Handle H>
+[[nodiscard]] constexpr LResult ToLResult(H handle) {
+  return static_cast<LResult>(HandleValue(handle));
+}
+template <Handle H>
+[[nodiscard]] constexpr H HandleFromWParam(WParam wParam) {
+  return MakeHandle<H>(wParam);
+}
+template <Handle H>
+[[nodiscard]] constexpr H HandleFromLParam(LParam lParam) {
+  return MakeHandle<H>(static_cast<std::uintptr_t>(lParam));
+}
+template <Handle H>
+[[nodiscard]] constexpr H HandleFromLResult(LResult result) {
+  return MakeHandle<H>(static_cast<std::uintptr_t>(result));
+}
 
 constexpr ColorRef Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   return static_cast<ColorRef>(red) | (static_cast<ColorRef>(green) << 8) |
@@ -69,7 +92,7 @@ struct Rect {
 };
 
 struct Msg {
-  Hwnd hwnd = 0;
+  Hwnd hwnd{};
   UInt message = 0;
   WParam wParam = 0;
   LParam lParam = 0;
@@ -78,7 +101,7 @@ struct Msg {
 };
 
 struct PaintStruct {
-  Hdc hdc = 0;
+  Hdc hdc{};
   bool erase = false;
   Rect rcPaint;
 };
@@ -86,10 +109,10 @@ struct PaintStruct {
 struct WindowClass {
   UInt style = 0;
   WndProc wndProc = nullptr;
-  Hicon icon = 0;
-  Hicon iconSmall = 0;
-  Hcursor cursor = 0;
-  Hgdiobj background = 0;  // a brush, or 0 when the window erases its own background
+  Hicon icon{};
+  Hicon iconSmall{};
+  Hcursor cursor{};
+  Hbrush background{};  // none when the window erases its own background
   std::u16string className;
 };
 
@@ -182,16 +205,16 @@ class WindowManager {
   virtual int ReleaseDC(Hwnd hwnd, Hdc hdc) = 0;
   virtual Hdc CreateCompatibleDC(Hdc hdc) = 0;
   virtual bool DeleteDC(Hdc hdc) = 0;
-  virtual Hgdiobj CreateCompatibleBitmap(Hdc hdc, int width, int height) = 0;
+  virtual Hbitmap CreateCompatibleBitmap(Hdc hdc, int width, int height) = 0;
   // A bitmap of the given format; bits may be null (then its content is undefined).
-  virtual Hgdiobj CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel,
+  virtual Hbitmap CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel,
                                const void* bits) = 0;
-  virtual Hgdiobj CreateSolidBrush(ColorRef color) = 0;
-  virtual Hgdiobj CreateFontIndirectW(const LogFont& font) = 0;
+  virtual Hbrush CreateSolidBrush(ColorRef color) = 0;
+  virtual Hfont CreateFontIndirectW(const LogFont& font) = 0;
   virtual Hgdiobj GetStockObject(int object) = 0;
   virtual Hgdiobj SelectObject(Hdc hdc, Hgdiobj object) = 0;
   virtual bool DeleteObject(Hgdiobj object) = 0;
-  virtual int FillRect(Hdc hdc, const Rect& rect, Hgdiobj brush) = 0;
+  virtual int FillRect(Hdc hdc, const Rect& rect, Hbrush brush) = 0;
   virtual ColorRef SetTextColor(Hdc hdc, ColorRef color) = 0;
   virtual ColorRef SetBkColor(Hdc hdc, ColorRef color) = 0;
   virtual int SetBkMode(Hdc hdc, int mode) = 0;

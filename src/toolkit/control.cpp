@@ -86,7 +86,7 @@ void Control::MoveTo(const pf::Rect& current, int left, int top, int width, int 
     // Nothing in a control has a say in where it goes (WM_WINDOWPOSCHANGING), and nothing but
     // its size concerns the control itself (see TellComposer).
     const bool sameSize = width == current.Width() && height == current.Height();
-    Wm().SetWindowPos(hwnd_, 0, left, top, width, height,
+    Wm().SetWindowPos(hwnd_, pf::Hwnd{}, left, top, width, height,
                       pf::SWP_NOZORDER | pf::SWP_NOACTIVATE | pf::SWP_NOCOPYBITS |
                           pf::SWP_NOREDRAW | pf::SWP_NOSENDCHANGING |
                           (sameSize ? pf::SWP_NOSIZE : 0));
@@ -108,7 +108,7 @@ void Control::SetWidth(int width) {
     MoveTo(rect, rect.left, rect.top, clamped, rect.Height());
     return;
   }
-  Wm().SetWindowPos(hwnd_, 0, 0, 0, clamped, rect.Height(),
+  Wm().SetWindowPos(hwnd_, pf::Hwnd{}, 0, 0, clamped, rect.Height(),
                     pf::SWP_NOACTIVATE | pf::SWP_NOZORDER | pf::SWP_NOMOVE);
 }
 
@@ -119,7 +119,7 @@ void Control::SetHeight(int height) {
     MoveTo(rect, rect.left, rect.top, rect.Width(), clamped);
     return;
   }
-  Wm().SetWindowPos(hwnd_, 0, 0, 0, rect.Width(), clamped,
+  Wm().SetWindowPos(hwnd_, pf::Hwnd{}, 0, 0, rect.Width(), clamped,
                     pf::SWP_NOACTIVATE | pf::SWP_NOZORDER | pf::SWP_NOMOVE);
 }
 
@@ -128,13 +128,13 @@ std::u16string Control::Text() const { return Wm().GetWindowTextW(hwnd_); }
 int Control::FontSizePoints() const {
   const int height =
       description_.font != nullptr ? description_.font->height : -kDefaultGuiFontHeight;
-  const WindowDcScope screen(Wm(), 0);
+  const WindowDcScope screen(Wm(), pf::Hwnd{});
   const int dotsPerInch = Wm().GetDeviceCaps(screen.Dc(), pf::LOGPIXELSY);
   return Wm().MulDiv(std::abs(height), 72, dotsPerInch);
 }
 
-pf::Hgdiobj Control::Font() const {
-  return font_ ? font_.Get() : Wm().GetStockObject(pf::DEFAULT_GUI_FONT);
+pf::Hfont Control::Font() const {
+  return font_ ? font_.Get() : StockFont(Wm(), pf::DEFAULT_GUI_FONT);
 }
 
 pf::ColorRef Control::TextColour() const { return ResolveColour(Wm(), description_.textColour); }
@@ -162,7 +162,7 @@ void Control::CreateSystemControl(pf::Hwnd parent, std::u16string_view className
   hwnd_ = Wm().CreateWindowExW(exStyle, className, description_.text, style, description_.left,
                                description_.top, description_.width, description_.height, parent,
                                static_cast<std::uintptr_t>(id_), nullptr);
-  if (hwnd_ == 0) {
+  if (hwnd_ == pf::Hwnd{}) {
     return;
   }
   Attach(hwnd_);
@@ -180,22 +180,19 @@ void Control::CreateSystemControl(pf::Hwnd parent, std::u16string_view className
     logFont.quality = pf::PROOF_QUALITY;
     logFont.pitchAndFamily = pf::DEFAULT_PITCH;
     logFont.faceName = font->face;
-    font_ = UniqueGdiObject(Wm(), Wm().CreateFontIndirectW(logFont));
+    font_ = UniqueFont(Wm(), Wm().CreateFontIndirectW(logFont));
   }
-  Wm().SendMessageW(hwnd_, pf::WM_SETFONT, Font(), 0);
+  Wm().SendMessageW(hwnd_, pf::WM_SETFONT, pf::ToWParam(Font()), 0);
 }
 
 void Control::CreateOwnWindow(pf::Hwnd parent, std::u16string_view className, pf::UInt style) {
   if (description_.enabled == Enabled::No) {
     style |= pf::WS_DISABLED;
   }
-  const pf::Hwnd created = Wm().CreateWindowExW(
-      0, className, u"", pf::WS_CHILD | style, description_.left, description_.top,
-      description_.width, description_.height, parent, static_cast<std::uintptr_t>(id_), this);
-  // A window manager that gives WM_NCCREATE no creation record has not attached it yet.
-  if (created != 0 && hwnd_ == 0) {
-    Attach(created);
-  }
+  // The window takes this control at WM_NCCREATE (see ControlProc), which sets hwnd_.
+  Wm().CreateWindowExW(0, className, u"", pf::WS_CHILD | style, description_.left, description_.top,
+                       description_.width, description_.height, parent,
+                       static_cast<std::uintptr_t>(id_), this);
 }
 
 void Control::Attach(pf::Hwnd hwnd) {
@@ -272,22 +269,22 @@ pf::LResult Control::OnMessage(pf::UInt message, pf::WParam wParam, pf::LParam l
     }
     default: {
       const pf::Rect rect = OuterRectInClient();
-      PaintContent(static_cast<pf::Hdc>(wParam), rect, rect);
+      PaintContent(pf::HandleFromWParam<pf::Hdc>(wParam), rect, rect);
       return 0;
     }
   }
 }
 
-pf::Hgdiobj Control::BackgroundBrush() {
+pf::Hbrush Control::BackgroundBrush() {
   switch (description_.background.source) {
     case Colour::Source::None:
-      return Wm().GetStockObject(pf::NULL_BRUSH);
+      return StockBrush(Wm(), pf::NULL_BRUSH);
     case Colour::Source::ButtonFace:
-      backgroundBrush_ = UniqueGdiObject(Wm(), Wm().CreateSolidBrush(BackgroundColour()));
+      backgroundBrush_ = UniqueBrush(Wm(), Wm().CreateSolidBrush(BackgroundColour()));
       break;
     case Colour::Source::Fixed:
       if (!backgroundBrush_) {
-        backgroundBrush_ = UniqueGdiObject(Wm(), Wm().CreateSolidBrush(BackgroundColour()));
+        backgroundBrush_ = UniqueBrush(Wm(), Wm().CreateSolidBrush(BackgroundColour()));
       }
       break;
   }
@@ -301,7 +298,7 @@ pf::LResult Control::OnControlColour(pf::Hdc dc) {
   } else {
     Wm().SetBkColor(dc, BackgroundColour());
   }
-  return static_cast<pf::LResult>(BackgroundBrush());
+  return pf::ToLResult(BackgroundBrush());
 }
 
 pf::LResult LEDBANNER_CALLBACK Control::ControlProc(pf::Hwnd hwnd, pf::UInt message,
@@ -322,7 +319,7 @@ pf::LResult LEDBANNER_CALLBACK Control::ControlProc(pf::Hwnd hwnd, pf::UInt mess
   }
   const pf::LResult result = control->OnMessage(message, wParam, lParam);
   if (message == pf::WM_NCDESTROY) {
-    control->hwnd_ = 0;
+    control->hwnd_ = pf::Hwnd{};
   }
   return result;
 }
@@ -331,7 +328,7 @@ bool RouteToChild(const Form& form, pf::UInt message, pf::WParam wParam, pf::LPa
                   pf::LResult& result) {
   switch (message) {
     case pf::WM_COMMAND:
-      if (Control* child = form.ControlByHandle(static_cast<pf::Hwnd>(lParam))) {
+      if (Control* child = form.ControlByHandle(pf::HandleFromLParam<pf::Hwnd>(lParam))) {
         child->OnNotify(static_cast<pf::UInt>(HighWord(wParam)));
         result = 0;
         return true;
@@ -340,8 +337,8 @@ bool RouteToChild(const Form& form, pf::UInt message, pf::WParam wParam, pf::LPa
     case pf::WM_CTLCOLOREDIT:
     case pf::WM_CTLCOLORSTATIC:
     case pf::WM_CTLCOLORBTN:
-      if (Control* child = form.ControlByHandle(static_cast<pf::Hwnd>(lParam))) {
-        result = child->OnControlColour(static_cast<pf::Hdc>(wParam));
+      if (Control* child = form.ControlByHandle(pf::HandleFromLParam<pf::Hwnd>(lParam))) {
+        result = child->OnControlColour(pf::HandleFromWParam<pf::Hdc>(wParam));
         return true;
       }
       return false;

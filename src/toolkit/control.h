@@ -67,7 +67,7 @@ class Control {
 
   // The font's character height in points at the screen's vertical resolution.
   [[nodiscard]] int FontSizePoints() const;
-  [[nodiscard]] platform::Hgdiobj Font() const;
+  [[nodiscard]] platform::Hfont Font() const;
   [[nodiscard]] platform::ColorRef TextColour() const;
   [[nodiscard]] platform::ColorRef BackgroundColour() const;
 
@@ -108,7 +108,7 @@ class Control {
   // The brush and colours a system control paints with (WM_CTLCOLOR...).
   platform::LResult OnControlColour(platform::Hdc dc);
   // The brush of the background colour; the button face's is made anew, as it is read anew.
-  platform::Hgdiobj BackgroundBrush();
+  platform::Hbrush BackgroundBrush();
 
   void CreateSystemControl(platform::Hwnd parent, std::u16string_view className,
                            platform::UInt style, platform::UInt exStyle);
@@ -128,10 +128,10 @@ class Control {
   Form& form_;
   ControlDescription description_;
   int id_;
-  platform::Hwnd hwnd_ = 0;
+  platform::Hwnd hwnd_{};
   platform::WndProc originalProc_ = nullptr;
-  UniqueGdiObject font_;
-  UniqueGdiObject backgroundBrush_;
+  UniqueFont font_;
+  UniqueBrush backgroundBrush_;
 
  private:
   // From now on the window's messages reach this control.

@@ -23,7 +23,7 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 void EditBox::Create(pf::Hwnd parent) {
   CreateSystemControl(parent, u"EDIT", pf::ES_AUTOHSCROLL,
                       description_.edge == Edge::Sunken ? pf::WS_EX_CLIENTEDGE : 0);
-  if (hwnd_ == 0) {
+  if (hwnd_ == pf::Hwnd{}) {
     return;
   }
   Wm().SendMessageW(hwnd_, pf::EM_LIMITTEXT, 0, 0);  // 0: as long as the system allows
@@ -36,7 +36,7 @@ void EditBox::Create(pf::Hwnd parent) {
   }
   const int minimum = line.cy + 2 * Wm().GetSystemMetrics(pf::SM_CYEDGE);
   if (description_.height < minimum) {
-    Wm().SetWindowPos(hwnd_, 0, 0, 0, description_.width, minimum,
+    Wm().SetWindowPos(hwnd_, pf::Hwnd{}, 0, 0, description_.width, minimum,
                       pf::SWP_NOACTIVATE | pf::SWP_NOZORDER | pf::SWP_NOMOVE);
   }
 }
@@ -47,7 +47,7 @@ void EditBox::SetText(std::u16string_view text) {
   ignoreOwnChange_ = false;
   // One notification of our own, so the event runs exactly once even for an unchanged text.
   Wm().SendMessageW(Wm().GetAncestor(hwnd_, pf::GA_PARENT), pf::WM_COMMAND,
-                    MakeLong(id_, static_cast<int>(pf::EN_CHANGE)), static_cast<pf::LParam>(hwnd_));
+                    MakeLong(id_, static_cast<int>(pf::EN_CHANGE)), pf::ToLParam(hwnd_));
 }
 
 void EditBox::OnNotify(pf::UInt code) {

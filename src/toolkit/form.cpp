@@ -67,7 +67,7 @@ Control& Form::Find(std::u16string_view name) const {
 }
 
 Control* Form::ControlByHandle(pf::Hwnd hwnd) const {
-  if (hwnd == 0) {
+  if (hwnd == pf::Hwnd{}) {
     return nullptr;
   }
   for (const auto& control : controls_) {
@@ -105,13 +105,10 @@ void Form::CreateMainWindow() {
   const pf::Hwnd created =
       Wm().CreateWindowExW(0, description_.className, description_.title,
                            pf::WS_POPUP | pf::WS_MINIMIZEBOX | pf::WS_CLIPCHILDREN, x, y,
-                           description_.width, description_.height, 0, 0, this);
-  if (created == 0) {
+                           description_.width, description_.height, pf::Hwnd{}, 0, this);
+  // The window took this form at WM_NCCREATE (see WindowProc), so hwnd_ already holds it.
+  if (created == pf::Hwnd{} || hwnd_.Get() != created) {
     runtime_.Fatal(u"The banner window cannot be created.");
-  }
-  // A window manager that gives WM_NCCREATE no creation record has not attached it yet.
-  if (!hwnd_) {
-    Attach(created);
   }
   const pf::Hwnd hwnd = hwnd_.Get();
 
@@ -119,21 +116,21 @@ void Form::CreateMainWindow() {
   const auto style = static_cast<pf::UInt>(Wm().GetWindowLongPtrW(hwnd, pf::GWL_STYLE));
   if ((style & pf::WS_CAPTION) != 0) {
     Wm().SetWindowLongPtrW(hwnd, pf::GWL_STYLE, static_cast<pf::LongPtr>(style & ~pf::WS_CAPTION));
-    Wm().SetWindowPos(hwnd, 0, 0, 0, 0, 0,
+    Wm().SetWindowPos(hwnd, pf::Hwnd{}, 0, 0, 0, 0,
                       pf::SWP_NOMOVE | pf::SWP_NOSIZE | pf::SWP_NOZORDER | pf::SWP_NOACTIVATE |
                           pf::SWP_FRAMECHANGED);
   }
   pf::Rect rect;
   Wm().GetWindowRect(hwnd, &rect);
   if (rect.Width() != description_.width || rect.Height() != description_.height) {
-    Wm().SetWindowPos(hwnd, 0, 0, 0, description_.width, description_.height,
+    Wm().SetWindowPos(hwnd, pf::Hwnd{}, 0, 0, description_.width, description_.height,
                       pf::SWP_NOMOVE | pf::SWP_NOZORDER | pf::SWP_NOACTIVATE);
   }
   Wm().SendMessageW(hwnd, pf::WM_SETICON, pf::ICON_BIG,
-                    static_cast<pf::LParam>(Wm().LoadImageW(description_.iconResource, 32, 32)));
+                    pf::ToLParam(Wm().LoadImageW(description_.iconResource, 32, 32)));
   Wm().SendMessageW(hwnd, pf::WM_SETICON, pf::ICON_SMALL,
-                    static_cast<pf::LParam>(Wm().LoadImageW(description_.iconResource, 16, 16)));
-  Wm().SendMessageW(hwnd, pf::WM_SETFONT, Wm().GetStockObject(pf::DEFAULT_GUI_FONT), 0);
+                    pf::ToLParam(Wm().LoadImageW(description_.iconResource, 16, 16)));
+  Wm().SendMessageW(hwnd, pf::WM_SETFONT, pf::ToWParam(StockFont(Wm(), pf::DEFAULT_GUI_FONT)), 0);
 }
 
 void Form::Build() {
@@ -145,7 +142,7 @@ void Form::Build() {
     controls_.push_back(MakeControl(*this, description, id++));
     Control& control = *controls_.back();
     control.Create(hwnd_.Get());
-    if (control.Handle() == 0) {
+    if (control.Handle() == pf::Hwnd{}) {
       runtime_.Fatal(u"The banner window cannot be created: a control failed.");
     }
   }
@@ -219,7 +216,7 @@ int Form::Height() const {
 }
 
 void Form::SetHeight(int height) {
-  Wm().SetWindowPos(hwnd_.Get(), 0, 0, 0, Width(), Clamp(height, 0, kMaxSize),
+  Wm().SetWindowPos(hwnd_.Get(), pf::Hwnd{}, 0, 0, Width(), Clamp(height, 0, kMaxSize),
                     pf::SWP_NOACTIVATE | pf::SWP_NOZORDER | pf::SWP_NOMOVE);
 }
 
@@ -232,7 +229,7 @@ void Form::SetAlwaysOnTop(bool onTop) {
 void Form::SetFocus() { Wm().SetFocus(hwnd_.Get()); }
 
 bool Form::Contains(pf::Hwnd hwnd) const {
-  for (int depth = 0; hwnd != 0 && depth < kMaxTreeDepth; ++depth) {
+  for (int depth = 0; hwnd != pf::Hwnd{} && depth < kMaxTreeDepth; ++depth) {
     if (hwnd == hwnd_.Get()) {
       return true;
     }
@@ -301,8 +298,8 @@ void Form::MoveFocusByTab(bool backward) {
 }
 
 void Form::PassFocusOn() {
-  if (rememberedFocus_ != 0 && Wm().IsWindow(rememberedFocus_) && Contains(rememberedFocus_) &&
-      rememberedFocus_ != hwnd_.Get()) {
+  if (rememberedFocus_ != pf::Hwnd{} && Wm().IsWindow(rememberedFocus_) &&
+      Contains(rememberedFocus_) && rememberedFocus_ != hwnd_.Get()) {
     Wm().SetFocus(rememberedFocus_);
     return;
   }
@@ -318,8 +315,8 @@ void Form::PassFocusOn() {
 void Form::PaintBackground(pf::Hdc dc) {
   pf::Rect client;
   Wm().GetClientRect(hwnd_.Get(), &client);
-  const UniqueGdiObject brush(Wm(),
-                              Wm().CreateSolidBrush(ResolveColour(Wm(), description_.background)));
+  const UniqueBrush brush(Wm(),
+                          Wm().CreateSolidBrush(ResolveColour(Wm(), description_.background)));
   Wm().FillRect(dc, client, brush.Get());
 }
 
@@ -350,7 +347,7 @@ pf::LResult Form::OnMessage(pf::UInt message, pf::WParam wParam, pf::LParam lPar
   }
   switch (message) {
     case pf::WM_ERASEBKGND:
-      PaintBackground(static_cast<pf::Hdc>(wParam));
+      PaintBackground(pf::HandleFromWParam<pf::Hdc>(wParam));
       return 1;
     case pf::WM_LBUTTONDOWN: {
       pf::Point point{SignedLowWord(lParam), SignedHighWord(lParam)};

@@ -82,7 +82,7 @@ class Form {
   WindowDescription description_;
   UniqueWindow hwnd_;
   std::vector<std::unique_ptr<Control>> controls_;
-  platform::Hwnd rememberedFocus_ = 0;
+  platform::Hwnd rememberedFocus_{};
   bool alwaysOnTop_ = false;
 };
 

@@ -1,4 +1,7 @@
 // Owners for the window manager's handles: each releases its handle exactly once.
+//
+// An owner and the plain handle it holds are different types: a plain platform::Hwnd, say, names
+// a window that someone else destroys, a UniqueWindow one that goes with its owner.
 #pragma once
 
 #include <utility>
@@ -10,7 +13,7 @@ namespace ledbanner::toolkit {
 using platform::WindowManager;
 
 // A handle of type H owned together with the window manager that releases it.
-template <typename H, auto Releaser>
+template <platform::Handle H, auto Releaser>
 class UniqueHandle {
  public:
   UniqueHandle() = default;
@@ -46,7 +49,10 @@ class UniqueHandle {
 };
 
 namespace release {
-inline void GdiObject(WindowManager& wm, platform::Hgdiobj object) { wm.DeleteObject(object); }
+template <platform::GdiObjectHandle H>
+void GdiObject(WindowManager& wm, H object) {
+  wm.DeleteObject(platform::AsGdiObject(object));
+}
 inline void MemoryDc(WindowManager& wm, platform::Hdc dc) { wm.DeleteDC(dc); }
 inline void Window(WindowManager& wm, platform::Hwnd hwnd) {
   if (wm.IsWindow(hwnd)) {
@@ -55,9 +61,19 @@ inline void Window(WindowManager& wm, platform::Hwnd hwnd) {
 }
 }  // namespace release
 
-using UniqueGdiObject = UniqueHandle<platform::Hgdiobj, &release::GdiObject>;
+using UniqueFont = UniqueHandle<platform::Hfont, &release::GdiObject<platform::Hfont>>;
+using UniqueBitmap = UniqueHandle<platform::Hbitmap, &release::GdiObject<platform::Hbitmap>>;
+using UniqueBrush = UniqueHandle<platform::Hbrush, &release::GdiObject<platform::Hbrush>>;
 using UniqueMemoryDc = UniqueHandle<platform::Hdc, &release::MemoryDc>;
 using UniqueWindow = UniqueHandle<platform::Hwnd, &release::Window>;
+
+// Stock objects come back as plain GDI objects; the index says what kind each is.
+inline platform::Hfont StockFont(WindowManager& wm, int index) {
+  return platform::NarrowGdiObject<platform::Hfont>(wm.GetStockObject(index));
+}
+inline platform::Hbrush StockBrush(WindowManager& wm, int index) {
+  return platform::NarrowGdiObject<platform::Hbrush>(wm.GetStockObject(index));
+}
 
 // A memory device context with a bitmap of its own selected into it: the frame of a picture box,
 // the glyph mask of a transparent label. The bitmap is deselected before either is deleted,
@@ -123,34 +139,37 @@ class MemoryBitmap {
         dc_(windowManager, windowManager.CreateCompatibleDC(like)),
         width_(width),
         height_(height) {}
-  void Select(platform::Hgdiobj bitmap) {
-    bitmap_ = UniqueGdiObject(*windowManager_, bitmap);
+  void Select(platform::Hbitmap bitmap) {
+    bitmap_ = UniqueBitmap(*windowManager_, bitmap);
     if (!dc_ || !bitmap_) {
       Reset();
       return;
     }
-    original_ = windowManager_->SelectObject(dc_.Get(), bitmap_.Get());
+    original_ = windowManager_->SelectObject(dc_.Get(), platform::AsGdiObject(bitmap_.Get()));
   }
 
   WindowManager* windowManager_ = nullptr;
   UniqueMemoryDc dc_;
-  UniqueGdiObject bitmap_;
+  UniqueBitmap bitmap_;
   platform::Hgdiobj original_{};  // what the new DC had selected; set while the bitmap is in it
   int width_ = 0;
   int height_ = 0;
 };
 
-// Selects an object into a device context and puts the previous one back.
+// Selects a font, bitmap or brush into a device context and puts the previous one back.
 class SelectionGuard {
  public:
-  SelectionGuard(WindowManager& windowManager, platform::Hdc dc, platform::Hgdiobj object)
-      : windowManager_(windowManager), dc_(dc), previous_(windowManager.SelectObject(dc, object)) {}
+  template <platform::GdiObjectHandle H>
+  SelectionGuard(WindowManager& windowManager, platform::Hdc dc, H object)
+      : windowManager_(windowManager),
+        dc_(dc),
+        previous_(windowManager.SelectObject(dc, platform::AsGdiObject(object))) {}
   SelectionGuard(const SelectionGuard&) = delete;
   SelectionGuard& operator=(const SelectionGuard&) = delete;
   SelectionGuard(SelectionGuard&&) = delete;
   SelectionGuard& operator=(SelectionGuard&&) = delete;
   ~SelectionGuard() {
-    if (previous_ != 0) {
+    if (previous_ != platform::Hgdiobj{}) {
       windowManager_.SelectObject(dc_, previous_);
     }
   }
@@ -193,7 +212,7 @@ class WindowDcScope {
   WindowDcScope(WindowDcScope&&) = delete;
   WindowDcScope& operator=(WindowDcScope&&) = delete;
   ~WindowDcScope() {
-    if (dc_ != 0) {
+    if (dc_ != platform::Hdc{}) {
       windowManager_.ReleaseDC(hwnd_, dc_);
     }
   }

@@ -35,7 +35,7 @@ class HotkeyFacility {
   platform::WindowManager& windowManager_;
   std::int32_t serial_ = 0;  // registration attempts so far
   std::int32_t lastId_ = 0;  // the identifier of the latest attempt
-  platform::Hwnd receiver_ = 0;
+  platform::Hwnd receiver_{};
   platform::WndProc previousProc_ = nullptr;  // the owner's own, once it has been taken over
 };
 

@@ -80,7 +80,7 @@ void TransparentLabel::MakeMask(pf::Hdc like, int width, int height) {
   // pixel is either the glyph colour or what was there.
   const pf::Hdc dc = mask_.Dc();
   const pf::Rect area{0, 0, width, height};
-  Wm().FillRect(dc, area, Wm().GetStockObject(pf::BLACK_BRUSH));
+  Wm().FillRect(dc, area, StockBrush(Wm(), pf::BLACK_BRUSH));
   Wm().SetTextColor(dc, kWhite);
   Wm().SetBkMode(dc, pf::TRANSPARENT);
   const SelectionGuard font(Wm(), dc, Font());

@@ -30,7 +30,7 @@ pf::LResult PictureBox::OnMessage(pf::UInt message, pf::WParam wParam, pf::LPara
       clientKnown_ = false;
       break;
     case pf::WM_NCDESTROY:
-      ownDc_ = 0;  // it goes with the window
+      ownDc_ = pf::Hdc{};  // it goes with the window
       frame_.Reset();
       break;
     default:
@@ -40,7 +40,7 @@ pf::LResult PictureBox::OnMessage(pf::UInt message, pf::WParam wParam, pf::LPara
 }
 
 pf::Hdc PictureBox::OwnDc() {
-  if (ownDc_ == 0) {
+  if (ownDc_ == pf::Hdc{}) {
     ownDc_ = Wm().GetDC(hwnd_);
   }
   return ownDc_;
@@ -59,7 +59,7 @@ std::vector<PictureBox::Layer>& PictureBox::Layers() {
     return layers_;
   }
   layers_.clear();
-  for (pf::Hwnd child = Wm().GetWindow(hwnd_, pf::GW_CHILD); child != 0;
+  for (pf::Hwnd child = Wm().GetWindow(hwnd_, pf::GW_CHILD); child != pf::Hwnd{};
        child = Wm().GetWindow(child, pf::GW_HWNDNEXT)) {
     // The child's own visibility: the box draws only while it is visible itself.
     const auto style = static_cast<pf::UInt>(Wm().GetWindowLongPtrW(child, pf::GWL_STYLE));
@@ -109,7 +109,7 @@ void PictureBox::ChildAreaChanged(const Control& child, const pf::Rect& before,
     // Drawn at once through the window's DC. Invalidating would also invalidate every child
     // (the box has no WS_CLIPCHILDREN), and each would then get a WM_PAINT of its own that paints
     // nothing but still costs the window system a round of calls.
-    if (const pf::Hdc dc = OwnDc(); dc != 0) {
+    if (const pf::Hdc dc = OwnDc(); dc != pf::Hdc{}) {
       PaintContent(dc, client, dirty);
       return;
     }

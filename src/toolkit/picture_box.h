@@ -62,7 +62,7 @@ class PictureBox : public Control {
   void ComposeFrame(const platform::Rect& area);
 
   MemoryBitmap frame_;
-  platform::Hdc ownDc_ = 0;
+  platform::Hdc ownDc_{};
   platform::Rect client_;
   bool clientKnown_ = false;
   std::vector<Layer> layers_;

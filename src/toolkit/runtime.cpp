@@ -76,7 +76,7 @@ int Runtime::RunMessageLoop(Form& mainWindow) {
     return 0;
   }
   pf::Msg msg;
-  while (windowManager_.GetMessageW(&msg, 0, 0, 0) > 0) {
+  while (windowManager_.GetMessageW(&msg, pf::Hwnd{}, 0, 0) > 0) {
     ProcessMessage(mainWindow, msg);
   }
   return msg.message == pf::WM_QUIT ? static_cast<int>(msg.wParam) : 0;
@@ -92,7 +92,7 @@ void Runtime::ProcessMessage(Form& mainWindow, const pf::Msg& msg) {
 
 void Runtime::Fatal(std::u16string_view message) {
   HoldEvents();
-  windowManager_.MessageBoxW(0, message, u"LED Banner",
+  windowManager_.MessageBoxW(pf::Hwnd{}, message, u"LED Banner",
                              pf::MB_OK | pf::MB_ICONERROR | pf::MB_SETFOREGROUND);
   DiscardExitRoutines();
   ReleasePlatform();

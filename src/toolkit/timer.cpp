@@ -10,13 +10,13 @@ namespace pf = platform;
 
 void Timer::Create(pf::Hwnd parent) {
   CreateOwnWindow(parent, kClassName, 0);
-  if (hwnd_ != 0 && description_.timerIntervalMs > 0) {
+  if (hwnd_ != pf::Hwnd{} && description_.timerIntervalMs > 0) {
     ticking_ = Wm().SetTimer(hwnd_, kTimerId, description_.timerIntervalMs) != 0;
   }
 }
 
 Timer::~Timer() {
-  if (ticking_ && hwnd_ != 0 && Wm().IsWindow(hwnd_)) {
+  if (ticking_ && hwnd_ != pf::Hwnd{} && Wm().IsWindow(hwnd_)) {
     Wm().KillTimer(hwnd_, kTimerId);
   }
 }

@@ -66,7 +66,7 @@ Rect ClientRect(Context& c, Hwnd hwnd) {
 // The children of a window in z-order, top first.
 std::vector<Hwnd> ChildOrder(Context& c, Hwnd parent) {
   std::vector<Hwnd> order;
-  for (Hwnd child = c.wm.GetWindow(parent, GW_CHILD); child != 0;
+  for (Hwnd child = c.wm.GetWindow(parent, GW_CHILD); child != Hwnd{};
        child = c.wm.GetWindow(child, GW_HWNDNEXT)) {
     order.push_back(child);
   }
@@ -131,8 +131,8 @@ void SetWindowPosMessages(Context& c) {
   };
   for (const Case& one : cases) {
     c.Forget();
-    c.wm.SetWindowPos(child, 0, one.rect.left, one.rect.top, one.rect.Width(), one.rect.Height(),
-                      one.flags);
+    c.wm.SetWindowPos(child, Hwnd{}, one.rect.left, one.rect.top, one.rect.Width(),
+                      one.rect.Height(), one.flags);
     const std::vector<Seen> seen = c.Take(kinds);
     c.Expect(std::string("messages of SetWindowPos: ") + one.name, Kinds(seen), one.expected);
     for (const Seen& message : seen) {
@@ -166,7 +166,7 @@ void SetWindowPosMessages(Context& c) {
     }
     return std::nullopt;
   });
-  c.wm.SetWindowPos(child, 0, 11, 12, 0, 0,
+  c.wm.SetWindowPos(child, Hwnd{}, 11, 12, 0, 0,
                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
   c.Expect("WM_WINDOWPOSCHANGED's place after a move without a size", told, Rect{11, 12, 41, 32});
 
@@ -178,7 +178,7 @@ void SetWindowPosMessages(Context& c) {
     return std::nullopt;
   });
   c.Forget();
-  c.wm.SetWindowPos(child, 0, 1, 2, 3, 4, SWP_NOZORDER | SWP_NOACTIVATE);
+  c.wm.SetWindowPos(child, Hwnd{}, 1, 2, 3, 4, SWP_NOZORDER | SWP_NOACTIVATE);
   c.Expect("messages when WM_WINDOWPOSCHANGED is not passed on", Kinds(c.Take(kinds)),
            std::vector<UInt>{kWindowPosChanging, WM_WINDOWPOSCHANGED});
   c.Expect("the window moved all the same", WindowRect(c, child), Rect{1, 2, 4, 6});
@@ -193,7 +193,7 @@ void ShowAndHide(Context& c) {
   c.Expect("the child shows with its parent", c.wm.IsWindowVisible(child), true);
   std::vector<Seen> seen = c.Take({WM_SHOWWINDOW});
   c.Expect("WM_SHOWWINDOW when shown", Kinds(seen), std::vector<UInt>{WM_SHOWWINDOW});
-  c.Expect("WM_SHOWWINDOW goes to the window shown", seen.empty() ? 0 : seen[0].hwnd, top);
+  c.Expect("WM_SHOWWINDOW goes to the window shown", seen.empty() ? Hwnd{} : seen[0].hwnd, top);
   c.Expect("SW_SHOWNA of a visible window returns true", c.wm.ShowWindow(top, SW_SHOWNA), true);
   c.Expect("SW_SHOWNA sends WM_SHOWWINDOW all the same", c.Take({WM_SHOWWINDOW}).size(), 1U);
   c.Expect("SW_SHOW of a visible window returns true", c.wm.ShowWindow(top, SW_SHOW), true);
@@ -299,18 +299,18 @@ void SetParentReturnsThePreviousParent(Context& c) {
   const Hwnd moved = c.Popup({300, 200, 400, 250});
   const Hwnd desktop = c.wm.GetAncestor(moved, GA_PARENT);
   const LongPtr style = c.wm.GetWindowLongPtrW(moved, GWL_STYLE);
-  c.Expect("a top-level window's parent is the desktop window", desktop != 0, true);
+  c.Expect("a top-level window's parent is the desktop window", desktop != Hwnd{}, true);
   c.Expect("SetParent returns the desktop window", c.user32.SetParent(moved, host), desktop);
   c.Expect("the new parent", c.wm.GetAncestor(moved, GA_PARENT), host);
   c.Expect("GetParent of a WS_POPUP window names its owner, and it has none", c.wm.GetParent(moved),
-           0U);
+           Hwnd{});
   c.Expect("the style stays", c.wm.GetWindowLongPtrW(moved, GWL_STYLE), style);
   c.Expect("the rectangle moves with the parent's client area", WindowRect(c, moved),
            Rect{350, 260, 450, 310});
   c.Expect("EnumWindows no longer reports it", c.EnumOrder({host, moved}), std::vector<Hwnd>{host});
-  c.Expect("no window becomes a child of its own child", c.user32.SetParent(host, moved), 0U);
-  c.Expect("SetParent back to the desktop returns the old parent", c.user32.SetParent(moved, 0),
-           host);
+  c.Expect("no window becomes a child of its own child", c.user32.SetParent(host, moved), Hwnd{});
+  c.Expect("SetParent back to the desktop returns the old parent",
+           c.user32.SetParent(moved, Hwnd{}), host);
   c.Expect("top-level again", c.wm.GetAncestor(moved, GA_PARENT), desktop);
   c.Expect("at its old place on the screen", WindowRect(c, moved), Rect{300, 200, 400, 250});
   c.Expect("on top of the others", c.EnumOrder({host, moved}), std::vector<Hwnd>{moved, host});
@@ -450,7 +450,7 @@ void QueuePriorities(Context& c) {
   std::vector<UInt> order;
   WParam quitCode = 0;
   Msg msg;
-  while (c.wm.PeekMessageW(&msg, 0, 0, 0, PM_REMOVE)) {
+  while (c.wm.PeekMessageW(&msg, Hwnd{}, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_USER || msg.message == WM_QUIT || msg.message == WM_PAINT ||
         msg.message == WM_TIMER) {
       order.push_back(msg.message);
@@ -547,14 +547,14 @@ void OwnDeviceContext(Context& c) {
   const Hwnd top = c.Popup({0, 0, 100, 100});
   const Hwnd child = c.wm.CreateWindowExW(0, ownDcClass.className, u"", WS_CHILD | WS_VISIBLE, 10,
                                           10, 40, 30, top, 7, nullptr);
-  c.Require("created", child != 0, true);
+  c.Require("created", child != Hwnd{}, true);
   c.Pump();
   const Hdc first = c.wm.GetDC(child);
-  c.Require("GetDC", first != 0, true);
+  c.Require("GetDC", first != Hdc{}, true);
   c.Expect("a second GetDC gives the same device context", c.wm.GetDC(child), first);
   c.Expect("ReleaseDC of it succeeds", c.wm.ReleaseDC(child, first), 1);
   c.Expect("and leaves it the window's", c.wm.GetDC(child), first);
-  Hdc painted = 0;
+  Hdc painted{};
   c.SetAnswer([&](const Seen& seen) -> std::optional<LResult> {
     if (seen.message != WM_PAINT || seen.hwnd != child) {
       return std::nullopt;
@@ -585,8 +585,8 @@ void CreationMessages(Context& c) {
   });
   c.Forget();
   const Hwnd hwnd =
-      c.wm.CreateWindowExW(0, Context::kClassName, u"", WS_POPUP, 5, 6, 70, 80, 0, 0, &marker);
-  c.Require("created", hwnd != 0, true);
+      c.wm.CreateWindowExW(0, Context::kClassName, u"", WS_POPUP, 5, 6, 70, 80, Hwnd{}, 0, &marker);
+  c.Require("created", hwnd != Hwnd{}, true);
   const std::vector<Seen> seen = c.Take({WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW});
   c.Expect("messages of CreateWindowExW", Kinds(seen),
            std::vector<UInt>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE});
@@ -620,13 +620,13 @@ void FindWindows(Context& c) {
            top);
   c.Expect("the title in another case", c.user32.FindWindowA("Contract.Window", "contract FIND"),
            top);
-  const Hwnd found = c.user32.FindWindowExA(top, 0, "Contract.Window", nullptr);
+  const Hwnd found = c.user32.FindWindowExA(top, Hwnd{}, "Contract.Window", nullptr);
   c.Expect("FindWindowExA starts at the top child", found, c.wm.GetWindow(top, GW_CHILD));
   const Hwnd next = c.user32.FindWindowExA(top, found, "Contract.Window", nullptr);
   c.Expect("and goes on in z-order", next, c.wm.GetWindow(found, GW_HWNDNEXT));
   c.Expect("both children found",
            (found == first && next == second) || (found == second && next == first), true);
-  c.Expect("to the end", c.user32.FindWindowExA(top, next, "Contract.Window", nullptr), 0U);
+  c.Expect("to the end", c.user32.FindWindowExA(top, next, "Contract.Window", nullptr), Hwnd{});
 }
 
 void ChildZOrder(Context& c) {
@@ -644,7 +644,7 @@ void ChildZOrder(Context& c) {
   c.Expect("GW_HWNDFIRST", c.wm.GetWindow(a, GW_HWNDFIRST), d);
   c.Expect("GW_HWNDLAST", c.wm.GetWindow(d, GW_HWNDLAST), a);
   c.Expect("GW_HWNDPREV", c.wm.GetWindow(a, GW_HWNDPREV), b);
-  c.Expect("GW_HWNDPREV of the first", c.wm.GetWindow(d, GW_HWNDPREV), 0U);
+  c.Expect("GW_HWNDPREV of the first", c.wm.GetWindow(d, GW_HWNDPREV), Hwnd{});
 }
 
 void EnablingAndFocus(Context& c) {
@@ -655,7 +655,7 @@ void EnablingAndFocus(Context& c) {
   c.Forget();
   c.Expect("EnableWindow(false) of an enabled window", c.wm.EnableWindow(child, false), false);
   c.Expect("IsWindowEnabled", c.wm.IsWindowEnabled(child), false);
-  c.Expect("a disabled window loses the focus", c.wm.GetFocus(), 0U);
+  c.Expect("a disabled window loses the focus", c.wm.GetFocus(), Hwnd{});
   const std::vector<Seen> seen = c.Take({WM_ENABLE});
   c.Expect("WM_ENABLE", Kinds(seen), std::vector<UInt>{WM_ENABLE});
   c.Expect("EnableWindow(false) of a disabled window", c.wm.EnableWindow(child, false), true);
@@ -671,7 +671,7 @@ void EditControl(Context& c) {
     int count = 0;
     for (const Seen& seen : c.Take({WM_COMMAND})) {
       if (seen.hwnd == top && seen.wParam == MakeWParam(5, EN_CHANGE) &&
-          static_cast<Hwnd>(seen.lParam) == edit) {
+          HandleFromLParam<Hwnd>(seen.lParam) == edit) {
         ++count;
       }
     }
@@ -713,7 +713,7 @@ void CheckBox(Context& c) {
   const auto clicks = [&] {
     int count = 0;
     for (const Seen& seen : c.Take({WM_COMMAND})) {
-      if (seen.wParam == MakeWParam(9, BN_CLICKED) && static_cast<Hwnd>(seen.lParam) == box) {
+      if (seen.wParam == MakeWParam(9, BN_CLICKED) && HandleFromLParam<Hwnd>(seen.lParam) == box) {
         ++count;
       }
     }
@@ -758,8 +758,8 @@ void ControlsAskTheirParentForColours(Context& c) {
              std::vector<UInt>{one.ctlColor});
     if (seen.size() == 1) {
       c.Expect(std::string("with the DC it was given: ") + one.name,
-               static_cast<Hdc>(seen[0].wParam), memory);
-      c.Expect(std::string("naming itself: ") + one.name, static_cast<Hwnd>(seen[0].lParam),
+               HandleFromWParam<Hdc>(seen[0].wParam), memory);
+      c.Expect(std::string("naming itself: ") + one.name, HandleFromLParam<Hwnd>(seen[0].lParam),
                control);
     }
     c.wm.InvalidateRect(control, nullptr, true);

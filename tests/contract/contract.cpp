@@ -41,7 +41,7 @@ Context::~Context() {
   }
   // Whatever the destroyed windows left in the queue goes with them.
   pf::Msg msg;
-  while (wm.PeekMessageW(&msg, 0, 0, 0, pf::PM_REMOVE)) {
+  while (wm.PeekMessageW(&msg, pf::Hwnd{}, 0, 0, pf::PM_REMOVE)) {
     if (msg.message != pf::WM_QUIT) {
       wm.DispatchMessageW(msg);
     }
@@ -68,8 +68,8 @@ pf::LResult LEDBANNER_CALLBACK Context::Procedure(pf::Hwnd hwnd, pf::UInt messag
 pf::Hwnd Context::Popup(pf::Rect rect, pf::UInt style, std::u16string_view title,
                         pf::UInt exStyle) {
   const pf::Hwnd hwnd = wm.CreateWindowExW(exStyle, kClassName, title, style, rect.left, rect.top,
-                                           rect.Width(), rect.Height(), 0, 0, nullptr);
-  Require("a top-level window is created", hwnd != 0, true);
+                                           rect.Width(), rect.Height(), pf::Hwnd{}, 0, nullptr);
+  Require("a top-level window is created", hwnd != pf::Hwnd{}, true);
   created_.push_back(hwnd);
   return hwnd;
 }
@@ -78,7 +78,7 @@ pf::Hwnd Context::Child(pf::Hwnd parent, pf::Rect rect, int id, pf::UInt exStyle
   const pf::Hwnd hwnd =
       wm.CreateWindowExW(exStyle, kClassName, u"", style, rect.left, rect.top, rect.Width(),
                          rect.Height(), parent, static_cast<std::uintptr_t>(id), nullptr);
-  Require("a child window is created", hwnd != 0, true);
+  Require("a child window is created", hwnd != pf::Hwnd{}, true);
   return hwnd;
 }
 
@@ -87,7 +87,7 @@ pf::Hwnd Context::SystemChild(std::u16string_view className, pf::Hwnd parent, pf
   const pf::Hwnd hwnd =
       wm.CreateWindowExW(0, className, u"", style, rect.left, rect.top, rect.Width(), rect.Height(),
                          parent, static_cast<std::uintptr_t>(id), nullptr);
-  Require("a system control is created", hwnd != 0, true);
+  Require("a system control is created", hwnd != pf::Hwnd{}, true);
   return hwnd;
 }
 
@@ -104,7 +104,7 @@ std::vector<Seen> Context::Take(const std::vector<pf::UInt>& kinds) {
 
 void Context::Pump() {
   pf::Msg msg;
-  while (wm.PeekMessageW(&msg, 0, 0, 0, pf::PM_REMOVE)) {
+  while (wm.PeekMessageW(&msg, pf::Hwnd{}, 0, 0, pf::PM_REMOVE)) {
     if (msg.message == pf::WM_TIMER) {
       continue;
     }

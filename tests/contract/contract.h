@@ -41,7 +41,7 @@ class Environment {
 
 // A message as a window procedure of the contract's class saw it.
 struct Seen {
-  pf::Hwnd hwnd = 0;
+  pf::Hwnd hwnd{};
   pf::UInt message = 0;
   pf::WParam wParam = 0;
   pf::LParam lParam = 0;
@@ -120,6 +120,10 @@ std::string Show(const std::string& text);
 std::string Show(const std::u16string& text);
 std::string Show(bool value);
 std::string Show(const void* pointer);
+template <pf::Handle H>
+std::string Show(H handle) {
+  return Show(pf::HandleValue(handle));
+}
 template <typename Integer>
 requires std::is_integral_v<Integer> std::string Show(Integer value) {
   std::ostringstream out;
@@ -149,7 +153,8 @@ std::string Show(const std::vector<Item>& items) {
 template <typename Actual, typename Expected>
 void Context::Expect(std::string_view what, const Actual& actual, const Expected& expected) {
   // Compared as the type read back, so that the literal an expectation is written with does not
-  // matter.
+  // matter; a handle, though, only with a handle of its own type.
+  static_assert(!pf::Handle<Actual> || std::is_same_v<Actual, Expected>);
   const auto wanted = static_cast<Actual>(expected);
   if (!(actual == wanted)) {
     Fail(what, Show(actual), Show(wanted));
@@ -158,6 +163,7 @@ void Context::Expect(std::string_view what, const Actual& actual, const Expected
 
 template <typename Actual, typename Expected>
 void Context::Require(std::string_view what, const Actual& actual, const Expected& expected) {
+  static_assert(!pf::Handle<Actual> || std::is_same_v<Actual, Expected>);
   const auto wanted = static_cast<Actual>(expected);
   if (!(actual == wanted)) {
     Fail(what, Show(actual), Show(wanted));

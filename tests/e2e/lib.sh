@@ -123,7 +123,7 @@ e2e_finish() {
 # probe ARGS... : runs the probe; its output is also appended to probe.log.
 probe() {
   local out rc=0
-  out="$(wine "$E2E_PROBE" "$@" 2>>"$E2E_DIR/probe.err")" || rc=$?
+  out="$(we_wine "$E2E_PROBE" "$@" 2>>"$E2E_DIR/probe.err")" || rc=$?
   printf '[%s] $ probe %s (exit %s)\n%s\n' "$(date +%T.%3N)" "$*" "$rc" "$out" >>"$E2E_DIR/probe.log"
   printf '%s\n' "$out"
   return "$rc"
@@ -150,9 +150,12 @@ banner_start() {
   [[ -z "$before" ]] && want=1
   we_run "$name" "$E2E_DIR" "$E2E_EXE" "$@"
   local out
-  out="$(probe wait-count LEDBanner.Window "$want" 20000)" ||
+  out="$(probe wait-count LEDBanner.Window "$want" 20000)" || {
+    # What Wine said, in the test's own output: CI removes the logs with its root.
+    tail -n 20 "$E2E_DIR/$name.err" 2>/dev/null | sed "s/^/  $name.err: /"
     e2e_abort "no new LEDBanner.Window within 20 s ($(we_running "$name" && echo running ||
       echo "exited $(cat "$E2E_DIR/$name.rc")"))"
+  }
   BANNER_HWND="$(sed -n 's/^hwnd=//p' <<<"$out" | sort | comm -13 <(printf '%s\n' "$before") - |
     head -n 1)"
   [[ -n "$BANNER_HWND" ]] || e2e_abort "could not tell the new banner window apart"

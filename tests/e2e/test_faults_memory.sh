@@ -16,11 +16,15 @@ banner_start banner
 H="$BANNER_HWND"
 focus_window_start
 
-# The Linux process that runs ledbanner.exe: the wrapper's child, once Wine has set it up.
+# The Linux process that runs ledbanner.exe: the one of this test's prefix whose first argument is
+# the program. Not always a child of the wrapper: with wine32 installed, `wine` starts a 64-bit
+# program through a 32-bit start.exe, and the program's process is not its child.
 banner_pid() {
-  local pid
-  for pid in $(pgrep -P "${WE_PIDS[banner]}" || true) ; do
-    if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qi 'ledbanner\.exe'; then
+  local pid arg0
+  for pid in $(pgrep -f -i 'ledbanner\.exe' || true); do
+    IFS= read -r -d '' arg0 2>/dev/null <"/proc/$pid/cmdline" || continue
+    if [[ "${arg0,,}" == *ledbanner.exe ]] &&
+      grep -qxF "WINEPREFIX=$WINEPREFIX" < <(tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ"); then
       printf '%s\n' "$pid"
       return 0
     fi

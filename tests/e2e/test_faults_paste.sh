@@ -71,7 +71,7 @@ we_log "20 WM_NULL probes, worst round trip ${worst} ms (the probe's own start i
 check "WM_NULL unanswered within 1000 ms" "$misses" "0"
 
 we_wait_for 20 "the scroller to take the pasted text" \
-  bash -c "wine '$E2E_PROBE' children '$H' 2>/dev/null | grep -P '\tid=1009\t' | grep -q 'text=LED banner megabyte'" ||
+  bash -c "setarch -R '$(we_loader "$E2E_PROBE")' '$E2E_PROBE' children '$H' 2>/dev/null | grep -P '\tid=1009\t' | grep -q 'text=LED banner megabyte'" ||
   e2e_fail "the scroller did not get the pasted text"
 text_len="$(child_field "$H" 1004 text | wc -c)"
 we_log "the input box holds $text_len bytes"

@@ -332,7 +332,7 @@ std::string BannerDriver::Run(const Event& event) {
       return {};
     case EventKind::kDestroyShellWindow: {
       const pf::Hwnd victim = Pick(event.b, false);
-      if (victim != 0 && !IsBannerAncestor(victim)) {
+      if (victim != pf::Hwnd{} && !IsBannerAncestor(victim)) {
         wm_->Desktop().DestroyForeignWindow(victim);
         ++stats_.shellChanges;
       }
@@ -344,7 +344,7 @@ std::string BannerDriver::Run(const Event& event) {
       return {};
     case EventKind::kProgmanVanish: {
       const pf::Hwnd parent = wm_->Tree().ParentOf(banner_->Form().Handle());
-      if (parent != 0) {
+      if (parent != pf::Hwnd{}) {
         wm_->Desktop().DestroyForeignWindow(parent);
         ++stats_.progmanVanishes;
         Pump();
@@ -405,7 +405,7 @@ std::string BannerDriver::Run(const Event& event) {
       return {};
     case EventKind::kEscape: {
       const pf::Hwnd focus = wm_->GetFocus();
-      const bool ours = focus != 0 && banner_->Form().Contains(focus);
+      const bool ours = focus != pf::Hwnd{} && banner_->Form().Contains(focus);
       wm_->Desktop().PressKey(pf::VK_ESCAPE);
       Pump();
       if (ours && !CopyGone()) {
@@ -428,7 +428,7 @@ std::string BannerDriver::PressHotkey(std::uint32_t which, std::uint32_t repeat)
   const std::u16string captionBefore = w.选择框1.Caption();
   const bool armed = armedDestroy_.has_value();
   const bool desktopThere =
-      wm_->Exports().FindWindowA(placement::kDesktopClass, placement::kDesktopTitle) != 0;
+      wm_->Exports().FindWindowA(placement::kDesktopClass, placement::kDesktopTitle) != pf::Hwnd{};
   wm_->Desktop().PressKey(key, 0, static_cast<int>(repeat));
   Pump();
   ++stats_.hotkeyPresses;
@@ -441,13 +441,13 @@ std::string BannerDriver::PressHotkey(std::uint32_t which, std::uint32_t repeat)
     if (height != placement::kCompactHeight) {
       return "after F1 the window is " + Num(height) + " high";
     }
-    if (parent != 0) {
+    if (parent != pf::Hwnd{}) {
       ++stats_.locks;
     } else if (desktopThere && !armed) {
       return "F1 with a desktop window there left the banner top-level";
     }
   } else if (key == pf::VK_F2) {
-    if (height != placement::kFullHeight || parent != 0) {
+    if (height != placement::kFullHeight || parent != pf::Hwnd{}) {
       return "after F2 the window is " + Num(height) + " high with parent " +
              Num(static_cast<std::int64_t>(parent));
     }
@@ -467,7 +467,7 @@ std::string BannerDriver::PressHotkey(std::uint32_t which, std::uint32_t repeat)
     if (height != (onTop ? placement::kCompactHeight : placement::kFullHeight)) {
       return "after F3 the window is " + Num(height) + " high";
     }
-    if (parent == 0 && wm_->Tree().IsTopmost(form) != onTop) {
+    if (parent == pf::Hwnd{} && wm_->Tree().IsTopmost(form) != onTop) {
       return "after F3 the topmost state does not match the caption";
     }
   }
@@ -477,7 +477,7 @@ std::string BannerDriver::PressHotkey(std::uint32_t which, std::uint32_t repeat)
 pf::Hwnd BannerDriver::MakeForeign(std::u16string_view className, std::u16string_view title,
                                    pf::Hwnd parent) {
   const pf::Hwnd hwnd = wm_->Desktop().CreateForeignWindow(className, title, parent);
-  if (hwnd != 0) {
+  if (hwnd != pf::Hwnd{}) {
     foreign_.push_back(hwnd);
     classOf_[hwnd] = std::u16string(className);
   }
@@ -486,7 +486,7 @@ pf::Hwnd BannerDriver::MakeForeign(std::u16string_view className, std::u16string
 
 void BannerDriver::MakeProgman(std::u16string_view title) {
   const pf::Hwnd progman = MakeForeign(u"Progman", title);
-  if (progman == 0) {
+  if (progman == pf::Hwnd{}) {
     return;
   }
   MakeForeign(u"SHELLDLL_DefView", u"", progman);
@@ -524,7 +524,7 @@ void BannerDriver::CreateShellPiece(std::uint32_t what, std::uint32_t pick) {
       MakeForeign(u"SHELLDLL_DefView", u"", MakeForeign(u"WorkerW", u""));
       break;
     case ShellPiece::kView:
-      if (const pf::Hwnd parent = Pick(pick, false); parent != 0) {
+      if (const pf::Hwnd parent = Pick(pick, false); parent != pf::Hwnd{}) {
         MakeForeign(u"SHELLDLL_DefView", u"", parent);
       }
       break;
@@ -532,14 +532,14 @@ void BannerDriver::CreateShellPiece(std::uint32_t what, std::uint32_t pick) {
       MakeForeign(u"Notepad", u"unsaved work");
       break;
     case ShellPiece::kOtherChild:
-      if (const pf::Hwnd parent = Pick(pick, false); parent != 0) {
+      if (const pf::Hwnd parent = Pick(pick, false); parent != pf::Hwnd{}) {
         MakeForeign(u"Other", u"", parent);
       }
       break;
     case ShellPiece::kUsualLayout: {
       // Built from the bottom of the enumeration up: host, empty worker, Progman.
       MakeProgman(u"Program Manager");
-      const pf::Hwnd progman = foreign_.size() >= 2 ? foreign_[foreign_.size() - 2] : 0;
+      const pf::Hwnd progman = foreign_.size() >= 2 ? foreign_[foreign_.size() - 2] : pf::Hwnd{};
       spawned_[progman] = true;
       wm_->Desktop().SetClosesOnWmClose(MakeForeign(u"WorkerW", u""), true);
       MakeForeign(u"SHELLDLL_DefView", u"", MakeForeign(u"WorkerW", u""));
@@ -557,15 +557,15 @@ void BannerDriver::PruneForeign() {
 pf::Hwnd BannerDriver::Pick(std::uint32_t pick, bool topLevelOnly) const {
   std::vector<pf::Hwnd> live;
   for (const pf::Hwnd hwnd : foreign_) {
-    if (wm_->IsWindow(hwnd) && (!topLevelOnly || wm_->Tree().ParentOf(hwnd) == 0)) {
+    if (wm_->IsWindow(hwnd) && (!topLevelOnly || wm_->Tree().ParentOf(hwnd) == pf::Hwnd{})) {
       live.push_back(hwnd);
     }
   }
-  return live.empty() ? 0 : live[pick % live.size()];
+  return live.empty() ? pf::Hwnd{} : live[pick % live.size()];
 }
 
 bool BannerDriver::IsBannerAncestor(pf::Hwnd hwnd) const {
-  for (pf::Hwnd at = wm_->Tree().ParentOf(banner_->Form().Handle()); at != 0;
+  for (pf::Hwnd at = wm_->Tree().ParentOf(banner_->Form().Handle()); at != pf::Hwnd{};
        at = wm_->Tree().ParentOf(at)) {
     if (at == hwnd) {
       return true;
@@ -591,7 +591,7 @@ void BannerDriver::OnEnumerated(pf::Hwnd hwnd) {
   lastEnumeration_.push_back(std::move(seen));
   if (armedDestroy_ && enumPosition_ == armedDestroy_->first) {
     const pf::Hwnd victim = Pick(armedDestroy_->second, false);
-    if (victim != 0 && !IsBannerAncestor(victim)) {
+    if (victim != pf::Hwnd{} && !IsBannerAncestor(victim)) {
       // The shell rearranges its windows after the snapshot was taken, before the scan.
       wm_->Desktop().DestroyForeignWindow(victim);
       ++stats_.enumDestroys;
@@ -639,7 +639,7 @@ std::string BannerDriver::CheckInvariants() {
     return "the window is " + Num(height) + " high";
   }
   const pf::Hwnd parent = wm_->Tree().ParentOf(form);
-  if (parent != 0 && wm_->Tree().ClassName(parent) != u"Progman") {
+  if (parent != pf::Hwnd{} && wm_->Tree().ClassName(parent) != u"Progman") {
     return "the banner's parent is of class " + Ansi(wm_->Tree().ClassName(parent));
   }
 
@@ -729,7 +729,7 @@ std::string BannerDriver::Settle(Counters& counters) {
     }
     PruneForeign();
     for (const pf::Hwnd hwnd : std::vector<pf::Hwnd>(foreign_)) {
-      if (wm_->IsWindow(hwnd) && wm_->Tree().ParentOf(hwnd) == 0) {
+      if (wm_->IsWindow(hwnd) && wm_->Tree().ParentOf(hwnd) == pf::Hwnd{}) {
         wm_->Desktop().DestroyForeignWindow(hwnd);
       }
     }

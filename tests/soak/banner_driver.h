@@ -141,7 +141,7 @@ class BannerDriver {
 
  private:
   struct EnumeratedWindow {
-    pf::Hwnd hwnd = 0;
+    pf::Hwnd hwnd{};
     bool alive = false;
     std::string className;  // ANSI, as the window manager reports it
   };
@@ -154,7 +154,7 @@ class BannerDriver {
   std::string PressHotkey(std::uint32_t which, std::uint32_t repeat);
   void CreateShellPiece(std::uint32_t what, std::uint32_t pick);
   pf::Hwnd MakeForeign(std::u16string_view className, std::u16string_view title,
-                       pf::Hwnd parent = 0);
+                       pf::Hwnd parent = {});
   void MakeProgman(std::u16string_view title);
   void PruneForeign();
   [[nodiscard]] pf::Hwnd Pick(std::uint32_t pick, bool topLevelOnly) const;

@@ -31,7 +31,7 @@ class Banner {
   // Dispatches what is due now, with the keyboard rules, as the message loop would.
   void Pump() {
     pf::Msg msg;
-    while (program_.Runtime().Wm().PeekMessageW(&msg, 0, 0, 0, pf::PM_REMOVE)) {
+    while (program_.Runtime().Wm().PeekMessageW(&msg, pf::Hwnd{}, 0, 0, pf::PM_REMOVE)) {
       if (msg.message == pf::WM_QUIT) {
         quit_ = true;
         return;

@@ -114,7 +114,7 @@ TEST_F(BannerTest, FontsAreMadeFromTheirDescriptions) {
   EXPECT_EQ(wm.Graphics().GdiObject(W().编辑框2.Font())->font.weight, pf::FW_BOLD);
   EXPECT_EQ(wm.Graphics().GdiObject(W().透明标签1.Font())->font.height, -3);
   EXPECT_EQ(wm.Graphics().GdiObject(W().透明标签1.Font())->font.weight, pf::FW_NORMAL);
-  EXPECT_EQ(W().标签2.Font(), wm.GetStockObject(pf::DEFAULT_GUI_FONT));
+  EXPECT_EQ(pf::AsGdiObject(W().标签2.Font()), wm.GetStockObject(pf::DEFAULT_GUI_FONT));
 }
 
 TEST_F(BannerTest, CreatedHandlerRunsBeforeTheWindowIsShown) {
@@ -158,7 +158,7 @@ TEST_F(BannerTest, FocusIsRememberedAcrossDeactivation) {
   wm.Desktop().PressKey(pf::VK_TAB);
   banner.Pump();
   wm.Desktop().DeactivateApp();
-  EXPECT_EQ(wm.GetFocus(), 0U);
+  EXPECT_EQ(wm.GetFocus(), pf::Hwnd{});
   wm.Desktop().Activate(banner.Form().Handle());
   banner.Pump();
   EXPECT_EQ(wm.GetFocus(), W().选择框1.Handle());
@@ -231,7 +231,7 @@ TEST_F(BannerTest, ThePointerIsTheArrowOverEveryControl) {
   const pf::Hcursor arrow = wm.LoadCursorW(pf::IDC_ARROW);
   for (const toolkit::Control* control :
        std::vector<const toolkit::Control*>{&W().编辑框1, &W().标签2, &W().图片框1}) {
-    wm.SetCursor(0);
+    wm.SetCursor(pf::Hcursor{});
     wm.Desktop().Click(ScreenPoint(wm, *control, 5, 5));
     banner.Pump();
     EXPECT_EQ(wm.Queue().CurrentCursor(), arrow);

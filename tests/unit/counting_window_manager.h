@@ -236,20 +236,20 @@ class CountingWindowManager final : public platform::WindowManager {
     Count("DeleteDC");
     return inner_.DeleteDC(hdc);
   }
-  platform::Hgdiobj CreateCompatibleBitmap(platform::Hdc hdc, int width, int height) override {
+  platform::Hbitmap CreateCompatibleBitmap(platform::Hdc hdc, int width, int height) override {
     Count("CreateCompatibleBitmap");
     return inner_.CreateCompatibleBitmap(hdc, width, height);
   }
-  platform::Hgdiobj CreateBitmap(int width, int height, platform::UInt planes,
+  platform::Hbitmap CreateBitmap(int width, int height, platform::UInt planes,
                                  platform::UInt bitsPerPixel, const void* bits) override {
     Count("CreateBitmap");
     return inner_.CreateBitmap(width, height, planes, bitsPerPixel, bits);
   }
-  platform::Hgdiobj CreateSolidBrush(platform::ColorRef color) override {
+  platform::Hbrush CreateSolidBrush(platform::ColorRef color) override {
     Count("CreateSolidBrush");
     return inner_.CreateSolidBrush(color);
   }
-  platform::Hgdiobj CreateFontIndirectW(const platform::LogFont& font) override {
+  platform::Hfont CreateFontIndirectW(const platform::LogFont& font) override {
     Count("CreateFontIndirectW");
     return inner_.CreateFontIndirectW(font);
   }
@@ -265,7 +265,7 @@ class CountingWindowManager final : public platform::WindowManager {
     Count("DeleteObject");
     return inner_.DeleteObject(object);
   }
-  int FillRect(platform::Hdc hdc, const platform::Rect& rect, platform::Hgdiobj brush) override {
+  int FillRect(platform::Hdc hdc, const platform::Rect& rect, platform::Hbrush brush) override {
     Count("FillRect");
     return inner_.FillRect(hdc, rect, brush);
   }

@@ -71,7 +71,7 @@ class InMemoryWindowManagerTest : public ::testing::Test {
   void TearDown() override { tRecorded = nullptr; }
 
   Hwnd Popup(int x, int y, int width, int height, UInt exStyle = 0, UInt style = WS_POPUP) {
-    return wm_.CreateWindowExW(exStyle, u"TestWindow", u"", style, x, y, width, height, 0, 0,
+    return wm_.CreateWindowExW(exStyle, u"TestWindow", u"", style, x, y, width, height, Hwnd{}, 0,
                                nullptr);
   }
   Hwnd Child(std::u16string_view className, Hwnd parent, Rect rect, UInt style = WS_VISIBLE,
@@ -93,7 +93,7 @@ class InMemoryWindowManagerTest : public ::testing::Test {
   // Runs the loop until only timers are left.
   void Pump() {
     Msg msg;
-    while (wm_.PeekMessageW(&msg, 0, 0, 0, PM_REMOVE)) {
+    while (wm_.PeekMessageW(&msg, Hwnd{}, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_TIMER) {
         break;
       }
@@ -107,16 +107,18 @@ class InMemoryWindowManagerTest : public ::testing::Test {
 };
 
 TEST_F(InMemoryWindowManagerTest, CreationAndDestructionFollowWindowsOrder) {
-  EXPECT_EQ(wm_.CreateWindowExW(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 1, 1, 0, 0, nullptr), 0U);
+  EXPECT_EQ(wm_.CreateWindowExW(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 1, 1, Hwnd{}, 0, nullptr),
+            Hwnd{});
   const Hwnd refused =
-      wm_.CreateWindowExW(0, u"testwindow", u"refuse", WS_POPUP, 0, 0, 1, 1, 0, 0, nullptr);
-  EXPECT_EQ(refused, 0U);
+      wm_.CreateWindowExW(0, u"testwindow", u"refuse", WS_POPUP, 0, 0, 1, 1, Hwnd{}, 0, nullptr);
+  EXPECT_EQ(refused, Hwnd{});
   EXPECT_EQ(wm_.Tree().LiveWindowCount(), 0U);
 
-  const Hwnd top = wm_.CreateWindowExW(0, u"TESTWINDOW", u"t", 0, 10, 20, 300, 200, 0, 0, nullptr);
+  const Hwnd top =
+      wm_.CreateWindowExW(0, u"TESTWINDOW", u"t", 0, 10, 20, 300, 200, Hwnd{}, 0, nullptr);
   const Hwnd child = Child(u"TestWindow", top, {1, 2, 50, 40});
   const Hwnd grandChild = Child(u"TestWindow", child, {0, 0, 5, 5});
-  ASSERT_NE(child, 0U);
+  ASSERT_NE(child, Hwnd{});
   EXPECT_EQ(wm_.Tree().Style(top) & (WS_CAPTION | WS_CLIPSIBLINGS), WS_CAPTION | WS_CLIPSIBLINGS);
   EXPECT_EQ(MessagesTo(child, {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}),
             (std::vector<UInt>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}));
@@ -169,7 +171,7 @@ TEST_F(InMemoryWindowManagerTest, WhatIsNotSimulatedStopsTheTest) {
         wm_.CreateWindowExW(0, c.className, u"", c.style, 0, 0, 10, 10, c.parent, 1, nullptr),
         NotSimulated);
   }
-  EXPECT_NE(Child(u"Button", top, {0, 0, 10, 10}, WS_VISIBLE | BS_AUTOCHECKBOX), 0U);
+  EXPECT_NE(Child(u"Button", top, {0, 0, 10, 10}, WS_VISIBLE | BS_AUTOCHECKBOX), Hwnd{});
 }
 
 TEST_F(InMemoryWindowManagerTest, SetWindowPosKeepsTopmostBand) {
@@ -177,7 +179,7 @@ TEST_F(InMemoryWindowManagerTest, SetWindowPosKeepsTopmostBand) {
     const char* name;
     int moved;  // index into a, b, c (created in that order; c ends on top)
     Hwnd insertAfter;
-    int sibling;  // index used when insertAfter is 0 and sibling >= 0
+    int sibling;  // when >= 0, the index of the window to go after, in place of insertAfter
     std::vector<int> expectedOrder;
     bool expectTopmost;
   };
@@ -186,7 +188,7 @@ TEST_F(InMemoryWindowManagerTest, SetWindowPosKeepsTopmostBand) {
       {"bottom", 2, HWND_BOTTOM, -1, {1, 0, 2}, false},
       {"top", 0, HWND_TOP, -1, {0, 2, 1}, false},
       {"notopmost is a no-op on a normal window", 0, HWND_NOTOPMOST, -1, {2, 1, 0}, false},
-      {"below a sibling", 2, 0, 0, {1, 0, 2}, false},
+      {"below a sibling", 2, Hwnd{}, 0, {1, 0, 2}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,7 +199,7 @@ TEST_F(InMemoryWindowManagerTest, SetWindowPosKeepsTopmostBand) {
     wm.RegisterClassExW(windowClass);
     std::array<Hwnd, 3> windows{};
     for (Hwnd& hwnd : windows) {
-      hwnd = wm.CreateWindowExW(0, u"Z", u"", WS_POPUP, 0, 0, 10, 10, 0, 0, nullptr);
+      hwnd = wm.CreateWindowExW(0, u"Z", u"", WS_POPUP, 0, 0, 10, 10, Hwnd{}, 0, nullptr);
     }
     const Hwnd after =
         c.sibling >= 0 ? windows[static_cast<std::size_t>(c.sibling)] : c.insertAfter;
@@ -225,11 +227,12 @@ TEST_F(InMemoryWindowManagerTest, SetParentMovesWindowUnderAnotherProgramsWindow
   const Hwnd progman = wm_.Desktop().CreateForeignWindow(u"Progman", u"Program Manager");
   const Hwnd banner = Popup(100, 50, 400, 30, WS_EX_TOPMOST);
   wm_.SetWindowPos(progman, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  wm_.SetWindowPos(progman, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_EQ(wm_.SetParent(banner, banner), 0U);
+  wm_.SetWindowPos(progman, Hwnd{}, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(wm_.SetParent(banner, banner), Hwnd{});
   wm_.Faults().setParentFails = true;
-  EXPECT_EQ(wm_.SetParent(banner, progman), 0U);
-  EXPECT_EQ(wm_.Tree().ParentOf(banner), 0U);
+  EXPECT_EQ(wm_.SetParent(banner, progman), Hwnd{});
+  EXPECT_EQ(wm_.Tree().ParentOf(banner), Hwnd{});
   wm_.Faults().setParentFails = false;
 
   EXPECT_EQ(wm_.SetParent(banner, progman), wm_.Tree().Desktop());
@@ -238,10 +241,10 @@ TEST_F(InMemoryWindowManagerTest, SetParentMovesWindowUnderAnotherProgramsWindow
   EXPECT_EQ(wm_.Tree().TopLevelWindows(), (std::vector<Hwnd>{progman}));
   EXPECT_EQ(wm_.Tree().Style(banner) & WS_CHILD, 0U);  // the style is left alone
   EXPECT_EQ(wm_.Tree().WindowRectOf(banner),
-            (Rect{100, 50, 500, 80}));            // Progman's client is at 0,0
-  EXPECT_EQ(wm_.SetParent(progman, banner), 0U);  // no cycles
+            (Rect{100, 50, 500, 80}));                // Progman's client is at 0,0
+  EXPECT_EQ(wm_.SetParent(progman, banner), Hwnd{});  // no cycles
 
-  EXPECT_EQ(wm_.SetParent(banner, 0), progman);
+  EXPECT_EQ(wm_.SetParent(banner, Hwnd{}), progman);
   EXPECT_EQ(wm_.Tree().TopLevelWindows().front(), banner);  // back on top of its (topmost) band
   const auto& calls = wm_.CallLog();
   EXPECT_EQ(std::count_if(
@@ -262,7 +265,7 @@ TEST_F(InMemoryWindowManagerTest, MessageLoopPrioritiesClockAndTimers) {
 
   std::vector<UInt> order;
   Msg msg;
-  while (wm_.PeekMessageW(&msg, 0, 0, 0, PM_REMOVE)) {
+  while (wm_.PeekMessageW(&msg, Hwnd{}, 0, 0, PM_REMOVE)) {
     order.push_back(msg.message);
     wm_.DispatchMessageW(msg);
   }
@@ -270,15 +273,15 @@ TEST_F(InMemoryWindowManagerTest, MessageLoopPrioritiesClockAndTimers) {
 
   int idleCalls = 0;
   wm_.Queue().SetIdleHook([&] { ++idleCalls; });
-  ASSERT_EQ(wm_.GetMessageW(&msg, 0, 0, 0), 1);
+  ASSERT_EQ(wm_.GetMessageW(&msg, Hwnd{}, 0, 0), 1);
   EXPECT_EQ(msg.message, WM_TIMER);
   EXPECT_EQ(wm_.Queue().Now(), 45U);  // the next tick counts from the delivery at 35
   EXPECT_EQ(idleCalls, 1);
 
   wm_.Queue().SetRunLimit(50);
-  EXPECT_THROW(wm_.GetMessageW(&msg, 0, 0, 0), RunLimitReached);
+  EXPECT_THROW(wm_.GetMessageW(&msg, Hwnd{}, 0, 0), RunLimitReached);
   wm_.KillTimer(hwnd, 1);
-  EXPECT_THROW(wm_.GetMessageW(&msg, 0, 0, 0), MessageLoopStalled);
+  EXPECT_THROW(wm_.GetMessageW(&msg, Hwnd{}, 0, 0), MessageLoopStalled);
 }
 
 TEST_F(InMemoryWindowManagerTest, FocusAndActivationMessagesComeInWindowsOrder) {
@@ -307,9 +310,9 @@ TEST_F(InMemoryWindowManagerTest, FocusAndActivationMessagesComeInWindowsOrder) 
   EXPECT_EQ(wm_.GetActiveWindow(), second);
 
   wm_.EnableWindow(edit, false);
-  EXPECT_EQ(wm_.GetFocus(), 0U);
+  EXPECT_EQ(wm_.GetFocus(), Hwnd{});
   wm_.Desktop().DeactivateApp();
-  EXPECT_EQ(wm_.GetActiveWindow(), 0U);
+  EXPECT_EQ(wm_.GetActiveWindow(), Hwnd{});
 }
 
 TEST_F(InMemoryWindowManagerTest, KeysGoToTheFocusOrToTheHotkeyOwnerOfAnyInstance) {
@@ -329,7 +332,7 @@ TEST_F(InMemoryWindowManagerTest, KeysGoToTheFocusOrToTheHotkeyOwnerOfAnyInstanc
     registered.count_down();
     pressed.wait();
     Msg msg;
-    while (second.PeekMessageW(&msg, 0, 0, 0, PM_REMOVE)) {
+    while (second.PeekMessageW(&msg, Hwnd{}, 0, 0, PM_REMOVE)) {
       otherGot.push_back(msg);
     }
   });
@@ -369,7 +372,7 @@ TEST_F(InMemoryWindowManagerTest, KeysGoToTheFocusOrToTheHotkeyOwnerOfAnyInstanc
   int changes = 0;
   for (const Msg& msg : recorded_) {
     if (msg.hwnd == hwnd && msg.message == WM_COMMAND && (msg.wParam >> 16) == EN_CHANGE &&
-        static_cast<Hwnd>(msg.lParam) == edit) {
+        HandleFromLParam<Hwnd>(msg.lParam) == edit) {
       ++changes;
     }
   }
@@ -379,9 +382,9 @@ TEST_F(InMemoryWindowManagerTest, KeysGoToTheFocusOrToTheHotkeyOwnerOfAnyInstanc
 }
 
 TEST_F(InMemoryWindowManagerTest, MouseHitTestingReachesControlsAndCaption) {
-  const Hwnd frame =
-      wm_.CreateWindowExW(0, u"TestWindow", u"", WS_VISIBLE, 100, 100, 300, 200, 0, 0, nullptr);
-  ASSERT_NE(Child(u"STATIC", frame, {0, 0, 100, 20}), 0U);
+  const Hwnd frame = wm_.CreateWindowExW(0, u"TestWindow", u"", WS_VISIBLE, 100, 100, 300, 200,
+                                         Hwnd{}, 0, nullptr);
+  ASSERT_NE(Child(u"STATIC", frame, {0, 0, 100, 20}), Hwnd{});
   const Hwnd box = Child(u"Button", frame, {0, 50, 100, 70}, WS_VISIBLE | BS_AUTOCHECKBOX, 9);
   Pump();
   recorded_.clear();
@@ -463,36 +466,36 @@ TEST_F(InMemoryWindowManagerTest, PaintingLogsWhatWasDrawnWhere) {
   const std::size_t baseObjects = wm_.Graphics().LiveGdiObjectCount();
   const Hdc screen = wm_.GetDC(hwnd);
   const Hdc memory = wm_.CreateCompatibleDC(screen);
-  const Hgdiobj mono = wm_.CreateCompatibleBitmap(memory, 8, 8);
-  const Hgdiobj colour = wm_.CreateCompatibleBitmap(screen, 8, 8);
+  const Hbitmap mono = wm_.CreateCompatibleBitmap(memory, 8, 8);
+  const Hbitmap colour = wm_.CreateCompatibleBitmap(screen, 8, 8);
   EXPECT_TRUE(wm_.Graphics().GdiObject(mono)->monochrome);
   EXPECT_FALSE(wm_.Graphics().GdiObject(colour)->monochrome);
-  const Hgdiobj original = wm_.SelectObject(memory, colour);
-  const Hgdiobj brush = wm_.CreateSolidBrush(Rgb(1, 2, 3));
-  wm_.SelectObject(screen, brush);
+  const Hgdiobj original = wm_.SelectObject(memory, AsGdiObject(colour));
+  const Hbrush brush = wm_.CreateSolidBrush(Rgb(1, 2, 3));
+  wm_.SelectObject(screen, AsGdiObject(brush));
   EXPECT_TRUE(wm_.BitBlt(screen, 1, 2, 8, 8, memory, 0, 0, ROP_DSPDXAX));
   const DrawOp& blit = wm_.Graphics().DrawLog().back();
   EXPECT_EQ(blit.sourceTarget, colour);
   EXPECT_EQ(blit.brushColor, Rgb(1, 2, 3));
   EXPECT_EQ(blit.rect, (Rect{1, 2, 9, 10}));
-  EXPECT_FALSE(wm_.DeleteObject(colour));  // still selected
+  EXPECT_FALSE(wm_.DeleteObject(AsGdiObject(colour)));  // still selected
   EXPECT_FALSE(wm_.DeleteObject(wm_.GetStockObject(DEFAULT_GUI_FONT)));
   wm_.SelectObject(memory, original);
   EXPECT_TRUE(wm_.DeleteDC(memory));
   EXPECT_EQ(wm_.ReleaseDC(hwnd, screen), 1);
-  EXPECT_TRUE(wm_.DeleteObject(colour));
-  EXPECT_TRUE(wm_.DeleteObject(mono));
-  EXPECT_TRUE(wm_.DeleteObject(brush));
+  EXPECT_TRUE(wm_.DeleteObject(AsGdiObject(colour)));
+  EXPECT_TRUE(wm_.DeleteObject(AsGdiObject(mono)));
+  EXPECT_TRUE(wm_.DeleteObject(AsGdiObject(brush)));
   EXPECT_EQ(wm_.Graphics().LiveGdiObjectCount(), baseObjects);
   EXPECT_EQ(wm_.Graphics().LiveDcCount(), 0U);
 }
 
 TEST_F(InMemoryWindowManagerTest, TextMeasurerAndMulDiv) {
-  const Hdc hdc = wm_.GetDC(0);
+  const Hdc hdc = wm_.GetDC(Hwnd{});
   LogFont logFont;
   logFont.height = -20;
-  const Hgdiobj font = wm_.CreateFontIndirectW(logFont);
-  wm_.SelectObject(hdc, font);
+  const Hfont font = wm_.CreateFontIndirectW(logFont);
+  wm_.SelectObject(hdc, AsGdiObject(font));
   Size size;
   ASSERT_TRUE(wm_.GetTextExtentPoint32W(hdc, u"ab\u4e2d", &size));
   EXPECT_EQ(size.cx, 10 + 10 + 20);
@@ -507,7 +510,7 @@ TEST_F(InMemoryWindowManagerTest, TextMeasurerAndMulDiv) {
   wm_.GetTextExtentPoint32W(hdc, u"x", &size);
   EXPECT_EQ(size.cx, 7);
   EXPECT_EQ(size.cy, 13);
-  wm_.ReleaseDC(0, hdc);
+  wm_.ReleaseDC(Hwnd{}, hdc);
 
   struct Case {
     int number, numerator, denominator, expected;
@@ -526,9 +529,9 @@ TEST_F(InMemoryWindowManagerTest, TextMeasurerAndMulDiv) {
 
 TEST_F(InMemoryWindowManagerTest, DeclaredFunctionsThroughLibraryThunks) {
   for (const char* name : {"user32", "USER32.DLL", "user32.dll"}) {
-    EXPECT_NE(wm_.LoadLibraryA(name), 0U) << name;
+    EXPECT_NE(wm_.LoadLibraryA(name), Hmodule{}) << name;
   }
-  EXPECT_EQ(wm_.LoadLibraryA("kernel33"), 0U);
+  EXPECT_EQ(wm_.LoadLibraryA("kernel33"), Hmodule{});
   const Hmodule user32 = wm_.LoadLibraryA("user32");
   const auto findWindow = Bind<DeclaredFunctionId::FindWindowA>(wm_, user32);
   const auto sendTimeout = Bind<DeclaredFunctionId::SendMessageTimeoutW>(wm_, user32);

@@ -214,8 +214,7 @@ class StripPainting : public BannerTest {
 };
 
 // The calls that drew into the bitmap `target`.
-std::vector<const pf::DrawOp*> DrawnInto(const std::vector<pf::DrawOp>& ops,
-                                         std::uintptr_t target) {
+std::vector<const pf::DrawOp*> DrawnInto(const std::vector<pf::DrawOp>& ops, pf::Hbitmap target) {
   std::vector<const pf::DrawOp*> into;
   for (const pf::DrawOp& op : ops) {
     if (!op.targetIsWindow && op.target == target) {
@@ -248,7 +247,7 @@ TEST_F(StripPainting, DotsAreLaidOverTheTextInEveryFrame) {
     return op.op == pf::DrawCall::kBitBlt && op.targetIsWindow;
   });
   ASSERT_NE(copy, ops.end());
-  const std::uintptr_t frame = copy->sourceTarget;
+  const pf::Hbitmap frame = copy->sourceTarget.bitmap;
   const auto intoFrame = [&](pf::UInt rop) {
     return std::find_if(ops.begin(), ops.end(), [&](const pf::DrawOp& op) {
       return op.op == pf::DrawCall::kBitBlt && !op.targetIsWindow && op.target == frame &&
@@ -273,7 +272,7 @@ TEST_F(StripPainting, DotsAreLaidOverTheTextInEveryFrame) {
   EXPECT_LE(text->rect.right, 440);
 
   // The line holds the scroller's text in red.
-  const std::vector<const pf::DrawOp*> line = DrawnInto(made, text->sourceTarget);
+  const std::vector<const pf::DrawOp*> line = DrawnInto(made, text->sourceTarget.bitmap);
   ASSERT_FALSE(line.empty());
   const pf::DrawOp* lineText = line.back();
   EXPECT_EQ(lineText->op, pf::DrawCall::kExtTextOutW);
@@ -283,7 +282,7 @@ TEST_F(StripPainting, DotsAreLaidOverTheTextInEveryFrame) {
   // pixels cleared, the text kept elsewhere), then ORed in as black with glyphs in the dots'
   // colour (the glyphs painted, the text kept elsewhere).
   EXPECT_EQ(clear->sourceTarget, paint->sourceTarget);
-  const auto mask = wm.Graphics().GdiObject(paint->sourceTarget);
+  const auto mask = wm.Graphics().GdiObject(paint->sourceTarget.bitmap);
   ASSERT_TRUE(mask.has_value());
   EXPECT_TRUE(mask->monochrome);
   EXPECT_EQ(clear->color, pf::Rgb(255, 255, 255));
@@ -291,7 +290,7 @@ TEST_F(StripPainting, DotsAreLaidOverTheTextInEveryFrame) {
   EXPECT_EQ(paint->color, pf::Rgb(0, 0, 0));
   EXPECT_EQ(paint->bkColor, pf::Rgb(91, 0, 0));
   // The mask: the dots' glyphs in white (1) on black (0).
-  const std::vector<const pf::DrawOp*> glyphs = DrawnInto(made, paint->sourceTarget);
+  const std::vector<const pf::DrawOp*> glyphs = DrawnInto(made, paint->sourceTarget.bitmap);
   ASSERT_GE(glyphs.size(), 2U);
   EXPECT_EQ(glyphs.front()->op, pf::DrawCall::kFillRect);
   EXPECT_EQ(glyphs.front()->color, pf::Rgb(0, 0, 0));
@@ -307,10 +306,10 @@ TEST_F(StripPainting, TheDotMaskIsMadeOnce) {
   // The mask is the dots' glyphs drawn once, in the dots' font, into a bitmap of its own; after
   // that every frame lays that same bitmap over the text and draws no dot as text.
   const std::int32_t dotFontHeight = wm.Graphics().GdiObject(W().透明标签1.Font())->font.height;
-  std::set<std::uintptr_t> masks;
+  std::set<pf::Hbitmap> masks;
   for (const pf::DrawOp& op : wm.Graphics().DrawLog()) {
     if (op.op == pf::DrawCall::kBitBlt && (op.rop == pf::SRCAND || op.rop == pf::SRCPAINT)) {
-      masks.insert(op.sourceTarget);
+      masks.insert(op.sourceTarget.bitmap);
     }
     if (op.op == pf::DrawCall::kExtTextOutW || op.op == pf::DrawCall::kDrawTextW) {
       EXPECT_NE(op.fontHeight, dotFontHeight) << "the dots were drawn again";

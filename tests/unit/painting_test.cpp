@@ -112,7 +112,7 @@ std::vector<Drawn> Drawing(const pf::Gdi& gdi, const std::vector<pf::DrawOp>& op
     // copy takes the text colour only to turn a monochrome source into colours.
     if (op.op != pf::DrawCall::kBitBlt) {
       d.brushColor = 0;
-    } else if (const auto source = gdi.GdiObject(op.sourceTarget);
+    } else if (const auto source = gdi.GdiObject(op.sourceTarget.bitmap);
                op.sourceIsWindow || !source.has_value() || !source->monochrome) {
       d.color = 0;
     }
@@ -133,22 +133,21 @@ class Painting : public ::testing::Test {
   }
   void Settle() {
     pf::Msg msg;
-    while (wm.PeekMessageW(&msg, 0, 0, 0, pf::PM_REMOVE)) {
+    while (wm.PeekMessageW(&msg, pf::Hwnd{}, 0, 0, pf::PM_REMOVE)) {
       runtime.ProcessMessage(form, msg);
     }
   }
   // What the control draws when asked to print itself into a memory device context.
   std::vector<pf::DrawOp> Print(const toolkit::Control& control) {
     const pf::Rect rect = control.RectInParent();
-    const pf::Hdc dc = wm.CreateCompatibleDC(0);
-    const pf::Hgdiobj bitmap = wm.CreateCompatibleBitmap(dc, rect.Width(), rect.Height());
-    const pf::Hgdiobj original = wm.SelectObject(dc, bitmap);
+    const pf::Hdc dc = wm.CreateCompatibleDC(pf::Hdc{});
+    const pf::Hbitmap bitmap = wm.CreateCompatibleBitmap(dc, rect.Width(), rect.Height());
+    const pf::Hgdiobj original = wm.SelectObject(dc, pf::AsGdiObject(bitmap));
     wm.Graphics().ClearDrawLog();
-    wm.SendMessageW(control.Handle(), pf::WM_PRINTCLIENT, static_cast<pf::WParam>(dc),
-                    kPrintClient);
+    wm.SendMessageW(control.Handle(), pf::WM_PRINTCLIENT, pf::ToWParam(dc), kPrintClient);
     std::vector<pf::DrawOp> ops = wm.Graphics().DrawLog();
     wm.SelectObject(dc, original);
-    wm.DeleteObject(bitmap);
+    wm.DeleteObject(pf::AsGdiObject(bitmap));
     wm.DeleteDC(dc);
     return ops;
   }

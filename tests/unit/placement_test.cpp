@@ -20,7 +20,8 @@ std::vector<std::string> WritesTo(const pf::InMemoryWindowManager& wm, pf::Hwnd 
   std::vector<std::string> writes;
   for (const pf::CallRecord& call : wm.CallLog()) {
     if (call.function == pf::ProgramCall::kSetWindowPos && call.hwnd == window) {
-      const auto insertAfter = static_cast<pf::Hwnd>(call.args.at(0));
+      const auto insertAfter =
+          pf::MakeHandle<pf::Hwnd>(static_cast<std::uintptr_t>(call.args.at(0)));
       if (insertAfter == pf::HWND_TOPMOST) {
         writes.emplace_back("topmost");
       } else if (insertAfter == pf::HWND_NOTOPMOST) {
@@ -146,7 +147,7 @@ TEST_F(Hotkeys, F1LocksOntoProgmanAndF2Unlocks) {
   wm.Desktop().PressKey(pf::VK_TAB);  // typing still reaches the input box while locked
   Press(pf::VK_F2);
   EXPECT_EQ(banner.Form().Height(), 129);
-  EXPECT_EQ(wm.Tree().ParentOf(window()), 0U);
+  EXPECT_EQ(wm.Tree().ParentOf(window()), pf::Hwnd{});
   EXPECT_EQ(wm.GetFocus(), W().编辑框1.Handle());
 }
 
@@ -154,14 +155,14 @@ TEST_F(Hotkeys, F2OnAnUnlockedBannerRestoresAndFocuses) {
   wm.Desktop().DeactivateApp();
   Press(pf::VK_F2);
   EXPECT_EQ(banner.Form().Height(), 129);
-  EXPECT_EQ(wm.Tree().ParentOf(window()), 0U);
+  EXPECT_EQ(wm.Tree().ParentOf(window()), pf::Hwnd{});
   EXPECT_EQ(wm.GetFocus(), W().编辑框1.Handle());
 }
 
 TEST_F(Hotkeys, F1WithoutADesktopOnlyShrinks) {
   Press(pf::VK_F1);
   EXPECT_EQ(banner.Form().Height(), 79);
-  EXPECT_EQ(wm.Tree().ParentOf(window()), 0U);
+  EXPECT_EQ(wm.Tree().ParentOf(window()), pf::Hwnd{});
 }
 
 TEST_F(Hotkeys, TheOwnersProcedureIsReplacedOnce) {
@@ -286,7 +287,7 @@ TEST_F(Snapshot, ARebuildReplacesTheEarlierEntries) {
 
 // A shell layout made of other programs' windows, and the windows that the lock must close.
 struct Shell {
-  pf::Hwnd progman = 0;
+  pf::Hwnd progman{};
   std::vector<pf::Hwnd> windows;
   std::vector<pf::Hwnd> mustClose;
 };
@@ -434,7 +435,7 @@ TEST(Embedding, NoDesktopWindowChangesNothing) {
   EXPECT_EQ(placement::windowList.Count(), before);
   EXPECT_TRUE(wm.Queue().MessageLog().empty());
   EXPECT_EQ(wm.Queue().CloseRequests(impostor), 0);
-  EXPECT_EQ(wm.Tree().ParentOf(banner.Form().Handle()), 0U);
+  EXPECT_EQ(wm.Tree().ParentOf(banner.Form().Handle()), pf::Hwnd{});
 }
 
 TEST(Embedding, AFailedReparentingIsReportedAfterEveryOtherStep) {

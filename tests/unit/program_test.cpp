@@ -17,12 +17,12 @@ pf::Hwnd FindBanner(pf::InMemoryWindowManager& wm) {
       return hwnd;
     }
   }
-  return 0;
+  return {};
 }
 
 // The banner window, top-level or locked under another window.
 pf::Hwnd FindBannerAnywhere(pf::InMemoryWindowManager& wm) {
-  if (const pf::Hwnd top = FindBanner(wm)) {
+  if (const pf::Hwnd top = FindBanner(wm); top != pf::Hwnd{}) {
     return top;
   }
   for (const pf::Hwnd top : wm.Tree().TopLevelWindows()) {
@@ -32,7 +32,7 @@ pf::Hwnd FindBannerAnywhere(pf::InMemoryWindowManager& wm) {
       }
     }
   }
-  return 0;
+  return {};
 }
 
 // Runs the whole program; `script` runs each time the loop finds nothing to do, with the number
@@ -80,7 +80,7 @@ TEST(Program, ShiftEscLeavesItRunning) {
     if (idle == 0) {
       wm.Desktop().PressKey(pf::VK_ESCAPE, pf::MOD_SHIFT);
     } else {
-      aliveAfterwards = FindBanner(wm) != 0;
+      aliveAfterwards = FindBanner(wm) != pf::Hwnd{};
     }
   });
   EXPECT_THROW(run.Run(), pf::RunLimitReached);  // still scrolling when the test stops it
@@ -93,19 +93,20 @@ TEST(Program, ADestroyedWindowEndsTheProgramNormally) {
 }
 
 TEST(Program, CloseWhileLockedEndsNormally) {
-  pf::Hwnd progman = 0;
-  pf::Hwnd lockedBanner = 0;
+  pf::Hwnd progman{};
+  pf::Hwnd lockedBanner{};
   ProgramRun run([&](pf::InMemoryWindowManager& wm, int idle) {
     if (idle == 0) {
       progman = wm.Desktop().CreateForeignWindow(u"Progman", u"Program Manager");
       wm.Desktop().PressKey(pf::VK_F1);
-    } else if (lockedBanner == 0 && wm.Tree().ParentOf(FindBannerAnywhere(wm)) == progman) {
+    } else if (lockedBanner == pf::Hwnd{} &&
+               wm.Tree().ParentOf(FindBannerAnywhere(wm)) == progman) {
       lockedBanner = FindBannerAnywhere(wm);
       wm.PostMessageW(lockedBanner, pf::WM_CLOSE, 0, 0);
     }
   });
   EXPECT_EQ(run.Run(), 0);
-  EXPECT_NE(lockedBanner, 0U);
+  EXPECT_NE(lockedBanner, pf::Hwnd{});
   EXPECT_EQ(placement::windowList.Count(), 0U);  // the exit routine freed the lock's snapshot
 }
 

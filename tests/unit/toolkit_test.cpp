@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <vector>
 
 #include "banner_fixture.h"
 #include "toolkit/description.h"
@@ -72,7 +74,7 @@ TEST_F(ToolkitTest, TypingRaisesTheEventPerChange) {
   wm.SetFocus(edit().Handle());
   wm.Desktop().TypeText(u"xy");
   pf::Msg msg;
-  while (wm.PeekMessageW(&msg, 0, 0, 0, pf::PM_REMOVE)) {
+  while (wm.PeekMessageW(&msg, pf::Hwnd{}, 0, 0, pf::PM_REMOVE)) {
     runtime.ProcessMessage(form, msg);
   }
   EXPECT_EQ(changes, 2);
@@ -146,6 +148,66 @@ TEST_F(ToolkitTest, WindowHeightAndTopmostWrites) {
   EXPECT_FALSE(wm.Tree().IsTopmost(form.Handle()));
   form.SetHeight(-3);
   EXPECT_EQ(form.Height(), 0);
+}
+
+// A window of each of the toolkit's own classes: the form's, a picture box's and a timer's.
+// clang-format off
+const std::array<ControlDescription, 2> kOwnClassControls{{
+    {.name = u"box", .kind = ControlKind::PictureBox, .parent = {},
+     .left = 0, .top = 0, .width = 50, .height = 20,
+     .shown = Shown::Yes, .enabled = Enabled::Yes, .tabStop = TabStop::No,
+     .text = u"", .textColour = Colour::None(),
+     .background = Colour::Fixed(1, 2, 3), .font = nullptr, .edge = Edge::None,
+     .timerIntervalMs = 0},
+    {.name = u"clock", .kind = ControlKind::Timer, .parent = {},
+     .left = 0, .top = 0, .width = 0, .height = 0,
+     .shown = Shown::No, .enabled = Enabled::Yes, .tabStop = TabStop::No,
+     .text = u"", .textColour = Colour::None(),
+     .background = Colour::None(), .font = nullptr, .edge = Edge::None,
+     .timerIntervalMs = 15},
+}};
+// clang-format on
+
+TEST(ToolkitCreation, OwnWindowsHoldTheirObjectFromTheMessageAfterWmNcCreate) {
+  pf::InMemoryWindowManager wm;
+  toolkit::Runtime runtime(wm);
+  toolkit::WindowDescription description = kWindow;
+  description.controls = kOwnClassControls;
+  toolkit::Form form(runtime, description);
+
+  // What each window's user data held as each of its messages arrived.
+  struct Arrival {
+    pf::UInt message;
+    pf::LongPtr userData;
+  };
+  std::map<pf::Hwnd, std::vector<Arrival>> arrivals;
+  wm.Queue().SetArrivalHook([&](pf::Hwnd hwnd, pf::UInt message) {
+    arrivals[hwnd].push_back({message, wm.GetWindowLongPtrW(hwnd, pf::GWLP_USERDATA)});
+  });
+  form.Build();
+  wm.Queue().SetArrivalHook({});
+
+  const toolkit::Control& box = form.Find(u"box");
+  const toolkit::Control& clock = form.Find(u"clock");
+  const struct {
+    const char* name;
+    pf::Hwnd hwnd;
+    const void* object;
+  } windows[] = {{"form", form.Handle(), &form},
+                 {"box", box.Handle(), &box},
+                 {"clock", clock.Handle(), &clock}};
+  for (const auto& window : windows) {
+    SCOPED_TRACE(window.name);
+    const auto object = reinterpret_cast<pf::LongPtr>(window.object);
+    const std::vector<Arrival>& seen = arrivals[window.hwnd];
+    // WM_NCCREATE, WM_CREATE and what creation sends after them, at the least.
+    ASSERT_GE(seen.size(), 3U);
+    EXPECT_EQ(seen[0].message, pf::WM_NCCREATE);
+    EXPECT_EQ(seen[1].message, pf::WM_CREATE);
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].userData, object) << "message " << seen[i].message;
+    }
+  }
 }
 
 }  // namespace

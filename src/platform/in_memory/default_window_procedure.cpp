@@ -96,11 +96,11 @@ LResult InMemoryWindowManager::DefWindowProcW(Hwnd hwnd, UInt message, WParam wP
     }
     case WM_ERASEBKGND: {
       const WindowClass* windowClass = tree_.FindClass(window->className);
-      const Hgdiobj brush = windowClass == nullptr ? 0 : windowClass->background;
-      if (brush == 0 || !gdi_.ResolveBrush(brush).valid) {
+      const Hbrush brush = windowClass == nullptr ? Hbrush{} : windowClass->background;
+      if (brush == Hbrush{} || !gdi_.ResolveBrush(brush).valid) {
         return 0;
       }
-      gdi_.FillRect(static_cast<Hdc>(wParam), WindowTree::ClientSize(*window), brush);
+      gdi_.FillRect(HandleFromWParam<Hdc>(wParam), WindowTree::ClientSize(*window), brush);
       return 1;
     }
     case WM_ACTIVATE:
@@ -121,14 +121,14 @@ LResult InMemoryWindowManager::DefWindowProcW(Hwnd hwnd, UInt message, WParam wP
       }
       return 0;
     case WM_CTLCOLOREDIT:
-      gdi_.SetTextColor(static_cast<Hdc>(wParam), Gdi::GetSysColor(extra::COLOR_WINDOWTEXT));
-      gdi_.SetBkColor(static_cast<Hdc>(wParam), Gdi::GetSysColor(extra::COLOR_WINDOW));
-      return static_cast<LResult>(gdi_.WindowBrush());
+      gdi_.SetTextColor(HandleFromWParam<Hdc>(wParam), Gdi::GetSysColor(extra::COLOR_WINDOWTEXT));
+      gdi_.SetBkColor(HandleFromWParam<Hdc>(wParam), Gdi::GetSysColor(extra::COLOR_WINDOW));
+      return ToLResult(gdi_.WindowBrush());
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-      gdi_.SetTextColor(static_cast<Hdc>(wParam), Gdi::GetSysColor(extra::COLOR_WINDOWTEXT));
-      gdi_.SetBkColor(static_cast<Hdc>(wParam), Gdi::GetSysColor(COLOR_BTNFACE));
-      return static_cast<LResult>(gdi_.ButtonFaceBrush());
+      gdi_.SetTextColor(HandleFromWParam<Hdc>(wParam), Gdi::GetSysColor(extra::COLOR_WINDOWTEXT));
+      gdi_.SetBkColor(HandleFromWParam<Hdc>(wParam), Gdi::GetSysColor(COLOR_BTNFACE));
+      return ToLResult(gdi_.ButtonFaceBrush());
     default:
       return 0;
   }

@@ -18,7 +18,7 @@ DesktopDriver::DesktopDriver(InMemoryWindowManager& system) : system_(system) {}
 
 Hwnd DesktopDriver::InputTarget() const {
   const MessageQueue& queue = system_.Queue();
-  return queue.Focus() != 0 ? queue.Focus() : queue.Active();
+  return queue.Focus() != Hwnd{} ? queue.Focus() : queue.Active();
 }
 
 void DesktopDriver::PressKey(int virtualKey, UInt modifiers, int repeat) {
@@ -39,7 +39,7 @@ void DesktopDriver::PressKey(int virtualKey, UInt modifiers, int repeat) {
     queue.HoldKey(VK_MENU);
   }
   const Hwnd target = InputTarget();
-  if (target == 0) {
+  if (target == Hwnd{}) {
     return;
   }
   const bool alt = (modifiers & MOD_ALT) != 0;
@@ -56,7 +56,7 @@ void DesktopDriver::ReleaseKeys() { system_.Queue().ReleaseKeys(); }
 
 void DesktopDriver::TypeText(std::u16string_view text) {
   const Hwnd target = InputTarget();
-  if (target == 0) {
+  if (target == Hwnd{}) {
     return;
   }
   for (const char16_t unit : text) {
@@ -75,7 +75,7 @@ void DesktopDriver::Activate(Hwnd hwnd) {
 void DesktopDriver::DeactivateApp() { system_.Queue().Deactivate(); }
 
 void DesktopDriver::HoldHotkeyElsewhere(UInt modifiers, UInt virtualKey) {
-  system_.Queue().Hotkeys()->Register(0, 0, 0, modifiers, virtualKey);
+  system_.Queue().Hotkeys()->Register(0, Hwnd{}, 0, modifiers, virtualKey);
 }
 
 int DesktopDriver::MoveLoopCount(Hwnd hwnd) const {
@@ -104,7 +104,7 @@ DesktopDriver::Hit DesktopDriver::HitTest(const std::vector<Hwnd>& siblings, Poi
     if (geometry::Contains(geometry::Offset(WindowTree::ClientSize(*window), origin.x, origin.y),
                            screen)) {
       const Hit child = HitTest(window->children, screen, false);
-      if (child.hwnd != 0) {
+      if (child.hwnd != Hwnd{}) {
         return child;
       }
     }
@@ -121,7 +121,7 @@ void DesktopDriver::MouseDown(Point screen) {
   MessageQueue& queue = system_.Queue();
   queue.MoveCursor(screen);
   const Hit hit = HitTest(system_.Tree().TopLevelWindows(), screen, true);
-  if (hit.hwnd == 0 || hit.code == extra::HTERROR) {
+  if (hit.hwnd == Hwnd{} || hit.code == extra::HTERROR) {
     return;
   }
   queue.HoldKey(extra::VK_LBUTTON);
@@ -129,7 +129,7 @@ void DesktopDriver::MouseDown(Point screen) {
   if (system_.Tree().Find(hit.hwnd) == nullptr) {
     return;
   }
-  queue.Send(hit.hwnd, WM_SETCURSOR, hit.hwnd,
+  queue.Send(hit.hwnd, WM_SETCURSOR, ToWParam(hit.hwnd),
              MakeLParam(static_cast<int>(hit.code), WM_LBUTTONDOWN));
   if (hit.code == HTCLIENT) {
     const Point origin = system_.Tree().ClientOrigin(hit.hwnd);
@@ -146,7 +146,7 @@ void DesktopDriver::MouseUp(Point screen) {
   queue.MoveCursor(screen);
   queue.ReleaseKey(extra::VK_LBUTTON);
   const Hit hit = HitTest(system_.Tree().TopLevelWindows(), screen, true);
-  if (hit.hwnd == 0 || hit.code == extra::HTERROR) {
+  if (hit.hwnd == Hwnd{} || hit.code == extra::HTERROR) {
     return;
   }
   if (hit.code == HTCLIENT) {
@@ -174,17 +174,17 @@ Hwnd DesktopDriver::CreateForeignWindow(std::u16string_view className, std::u16s
     windowClass.wndProc = &ForeignProc;
     tree.RegisterClass(windowClass);
   }
-  const Window* parentWindow = parent != 0 ? tree.Find(parent) : nullptr;
-  if (parent != 0 && parentWindow == nullptr) {
-    return 0;
+  const Window* parentWindow = parent != Hwnd{} ? tree.Find(parent) : nullptr;
+  if (parent != Hwnd{} && parentWindow == nullptr) {
+    return {};
   }
   const Rect area =
       rect ? *rect : (parentWindow ? WindowTree::ClientSize(*parentWindow) : tree.Screen());
-  const UInt style = (parent != 0 ? WS_CHILD | WS_CLIPSIBLINGS : WS_POPUP | WS_CLIPCHILDREN) |
+  const UInt style = (parent != Hwnd{} ? WS_CHILD | WS_CLIPSIBLINGS : WS_POPUP | WS_CLIPCHILDREN) |
                      (visible ? WS_VISIBLE : 0);
   const Hwnd hwnd =
       system_.CreateWindowInTree(0, className, title, style, area, parent, 0, nullptr, true);
-  if (hwnd != 0) {
+  if (hwnd != Hwnd{}) {
     foreign_[hwnd];
   }
   return hwnd;

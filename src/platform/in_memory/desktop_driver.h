@@ -41,7 +41,7 @@ class DesktopDriver {
   // DefWindowProcW, except that WM_CLOSE is ignored until SetClosesOnWmClose. A top-level one is
   // a WS_POPUP covering the screen, a child one covers its parent's client area, unless rect says.
   Hwnd CreateForeignWindow(std::u16string_view className, std::u16string_view title,
-                           Hwnd parent = 0, bool visible = true,
+                           Hwnd parent = {}, bool visible = true,
                            std::optional<Rect> rect = std::nullopt);
   bool DestroyForeignWindow(Hwnd hwnd);  // the program itself may not destroy them
   void SetClosesOnWmClose(Hwnd hwnd, bool closes);
@@ -66,7 +66,7 @@ class DesktopDriver {
     bool hung = false;
   };
   struct Hit {
-    Hwnd hwnd = 0;
+    Hwnd hwnd{};
     LResult code = 0;
   };
 

@@ -53,12 +53,12 @@ Gdi::Gdi() {
   bitmap.height = 1;
   bitmap.monochrome = true;
   defaultBitmap_ = Add(bitmap);
-  windowBrush_ = Add(StockBrush(kWhite));
-  buttonFaceBrush_ = Add(StockBrush(kButtonFace));
+  windowBrush_ = AddAs<Hbrush>(StockBrush(kWhite));
+  buttonFaceBrush_ = AddAs<Hbrush>(StockBrush(kButtonFace));
 }
 
 Hgdiobj Gdi::Add(GdiObjectInfo info) {
-  const Hgdiobj handle = nextHandle_;
+  const auto handle = MakeHandle<Hgdiobj>(nextHandle_);
   nextHandle_ += 4;
   objects_.emplace(handle, std::move(info));
   return handle;
@@ -74,11 +74,12 @@ std::optional<GdiObjectInfo> Gdi::GdiObject(Hgdiobj object) const {
   return it == objects_.end() ? std::nullopt : std::optional<GdiObjectInfo>(it->second);
 }
 
-Gdi::BrushColor Gdi::ResolveBrush(Hgdiobj brush) const {
-  if (brush >= 1 && brush <= 31) {
-    return {true, false, GetSysColor(static_cast<int>(brush) - 1)};
+Gdi::BrushColor Gdi::ResolveBrush(Hbrush brush) const {
+  const std::uintptr_t value = HandleValue(brush);
+  if (value >= 1 && value <= 31) {
+    return {true, false, GetSysColor(static_cast<int>(value) - 1)};
   }
-  const auto it = objects_.find(brush);
+  const auto it = objects_.find(AsGdiObject(brush));
   if (it == objects_.end() || it->second.kind != GdiKind::kBrush) {
     return {};
   }
@@ -90,7 +91,7 @@ Gdi::BrushColor Gdi::ResolveBrush(Hgdiobj brush) const {
 Hdc Gdi::AddDc(Dc dc) {
   dc.brush = stock_[extra::WHITE_BRUSH];
   dc.font = stock_[extra::SYSTEM_FONT];
-  const Hdc handle = nextHandle_;
+  const auto handle = MakeHandle<Hdc>(nextHandle_);
   nextHandle_ += 4;
   dcs_.emplace(handle, dc);
   return handle;
@@ -140,8 +141,8 @@ void Gdi::DeleteOwnDc(Hdc hdc) {
 }
 
 Hdc Gdi::CreateCompatibleDC(Hdc hdc) {
-  if (hdc != 0 && FindDc(hdc) == nullptr) {
-    return 0;
+  if (hdc != Hdc{} && FindDc(hdc) == nullptr) {
+    return {};
   }
   Dc dc;
   dc.memory = true;
@@ -160,13 +161,13 @@ bool Gdi::DeleteDC(Hdc hdc) {
 
 // ---- Objects ----
 
-Hgdiobj Gdi::CreateCompatibleBitmap(Hdc hdc, int width, int height) {
+Hbitmap Gdi::CreateCompatibleBitmap(Hdc hdc, int width, int height) {
   if (width < 0 || height < 0) {
-    return 0;
+    return {};
   }
-  const Dc* dc = hdc == 0 ? nullptr : FindDc(hdc);
-  if (hdc != 0 && dc == nullptr) {
-    return 0;
+  const Dc* dc = hdc == Hdc{} ? nullptr : FindDc(hdc);
+  if (hdc != Hdc{} && dc == nullptr) {
+    return {};
   }
   GdiObjectInfo info;
   info.kind = GdiKind::kBitmap;
@@ -178,40 +179,40 @@ Hgdiobj Gdi::CreateCompatibleBitmap(Hdc hdc, int width, int height) {
     info.width = info.height = 1;
     info.monochrome = true;
   }
-  return Add(info);
+  return AddAs<Hbitmap>(info);
 }
 
-Hgdiobj Gdi::CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel) {
+Hbitmap Gdi::CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel) {
   if (width < 0 || height < 0) {
-    return 0;
+    return {};
   }
   GdiObjectInfo info;
   info.kind = GdiKind::kBitmap;
   info.width = width;
   info.height = height;
   info.monochrome = planes == 1 && bitsPerPixel == 1;
-  return Add(info);
+  return AddAs<Hbitmap>(info);
 }
 
-Hgdiobj Gdi::CreateSolidBrush(ColorRef color) {
+Hbrush Gdi::CreateSolidBrush(ColorRef color) {
   GdiObjectInfo info;
   info.kind = GdiKind::kBrush;
   info.color = color;
-  return Add(info);
+  return AddAs<Hbrush>(info);
 }
 
-Hgdiobj Gdi::CreateFontIndirectW(const LogFont& font) {
+Hfont Gdi::CreateFontIndirectW(const LogFont& font) {
   GdiObjectInfo info;
   info.kind = GdiKind::kFont;
   info.font = font;
   info.font.faceName = info.font.faceName.substr(0, 31);
   info.textHeight = font.height == 0 ? kDefaultTextHeight : std::abs(font.height);
-  return Add(info);
+  return AddAs<Hfont>(info);
 }
 
 Hgdiobj Gdi::GetStockObject(int object) const {
   const auto it = stock_.find(object);
-  return it == stock_.end() ? 0 : it->second;
+  return it == stock_.end() ? Hgdiobj{} : it->second;
 }
 
 bool Gdi::IsSelected(Hgdiobj object) const {
@@ -225,13 +226,13 @@ Hgdiobj Gdi::SelectObject(Hdc hdc, Hgdiobj object) {
   Dc* dc = FindDc(hdc);
   const auto it = objects_.find(object);
   if (dc == nullptr || it == objects_.end()) {
-    return 0;
+    return {};
   }
   switch (it->second.kind) {
     case GdiKind::kBitmap:
       // A bitmap goes only into a memory DC, and into one DC at a time.
       if (!dc->memory || (dc->bitmap != object && IsSelected(object) && object != defaultBitmap_)) {
-        return 0;
+        return {};
       }
       return std::exchange(dc->bitmap, object);
     case GdiKind::kBrush:
@@ -239,7 +240,7 @@ Hgdiobj Gdi::SelectObject(Hdc hdc, Hgdiobj object) {
     case GdiKind::kFont:
       return std::exchange(dc->font, object);
   }
-  return 0;
+  return {};
 }
 
 bool Gdi::DeleteObject(Hgdiobj object) {
@@ -253,12 +254,17 @@ bool Gdi::DeleteObject(Hgdiobj object) {
 
 // ---- Drawing ----
 
+DrawTarget Gdi::TargetOf(const Dc& dc) {
+  return dc.memory ? DrawTarget{{}, NarrowGdiObject<Hbitmap>(dc.bitmap)}
+                   : DrawTarget{dc.window, {}};
+}
+
 DrawOp Gdi::NewOp(DrawCall op, Hdc hdc, const Dc& dc) const {
   DrawOp draw;
   draw.op = op;
   draw.dc = hdc;
   draw.targetIsWindow = !dc.memory;
-  draw.target = dc.memory ? dc.bitmap : dc.window;
+  draw.target = TargetOf(dc);
   if (dc.memory) {
     const auto bitmap = objects_.find(dc.bitmap);
     draw.clip =
@@ -270,16 +276,16 @@ DrawOp Gdi::NewOp(DrawCall op, Hdc hdc, const Dc& dc) const {
   draw.bkColor = dc.bkColor;
   draw.bkMode = dc.bkMode;
   if (const GdiObjectInfo* font = FontOf(dc)) {
-    draw.font = dc.font;
+    draw.font = NarrowGdiObject<Hfont>(dc.font);
     draw.fontHeight = font->font.height;
     draw.fontWeight = font->font.weight;
     draw.fontFace = font->font.faceName;
   }
-  draw.brushColor = ResolveBrush(dc.brush).color;
+  draw.brushColor = ResolveBrush(NarrowGdiObject<Hbrush>(dc.brush)).color;
   return draw;
 }
 
-int Gdi::FillRect(Hdc hdc, const Rect& rect, Hgdiobj brush) {
+int Gdi::FillRect(Hdc hdc, const Rect& rect, Hbrush brush) {
   const Dc* dc = FindDc(hdc);
   const BrushColor color = ResolveBrush(brush);
   if (dc == nullptr || !color.valid) {
@@ -469,7 +475,7 @@ bool Gdi::BitBlt(Hdc destination, int x, int y, int width, int height, Hdc sourc
   }
   // The operation reads the source when its result depends on the source bits.
   const bool usesSource = (((rasterOperation >> 2) ^ rasterOperation) & 0x00330000U) != 0;
-  const Dc* sourceDc = source == 0 ? nullptr : FindDc(source);
+  const Dc* sourceDc = source == Hdc{} ? nullptr : FindDc(source);
   if (usesSource && sourceDc == nullptr) {
     return false;
   }
@@ -478,7 +484,7 @@ bool Gdi::BitBlt(Hdc destination, int x, int y, int width, int height, Hdc sourc
   draw.rop = rasterOperation;
   if (sourceDc != nullptr) {
     draw.sourceIsWindow = !sourceDc->memory;
-    draw.sourceTarget = sourceDc->memory ? sourceDc->bitmap : sourceDc->window;
+    draw.sourceTarget = TargetOf(*sourceDc);
     draw.sourceRect = {sourceX, sourceY, sourceX + width, sourceY + height};
   }
   drawLog_.push_back(std::move(draw));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/window_manager.h"
@@ -17,11 +18,26 @@ namespace ledbanner::platform {
 
 enum class DrawCall { kFillRect, kDrawTextW, kExtTextOutW, kBitBlt };
 
+// What a drawing lands on or reads from: a window, through a window DC, or the bitmap selected
+// into a memory DC.
+struct DrawTarget {
+  Hwnd window{};
+  Hbitmap bitmap{};
+
+  friend bool operator==(const DrawTarget&, const DrawTarget&) = default;
+  friend bool operator==(const DrawTarget& target, Hwnd hwnd) {
+    return target == DrawTarget{hwnd, {}};
+  }
+  friend bool operator==(const DrawTarget& target, Hbitmap selected) {
+    return target == DrawTarget{{}, selected};
+  }
+};
+
 // One drawing call. Coordinates are those of the DC (client coordinates for a window DC).
 struct DrawOp {
   DrawCall op = DrawCall::kFillRect;
-  Hdc dc = 0;
-  std::uintptr_t target = 0;  // the window of a window DC, the selected bitmap of a memory DC
+  Hdc dc{};
+  DrawTarget target;
   bool targetIsWindow = false;
   Rect rect;  // FillRect: the rect; DrawTextW: the formatting rect; ExtTextOutW: the text box at
               // (x, y) with the measured extent; BitBlt: the destination rect
@@ -30,14 +46,14 @@ struct DrawOp {
   ColorRef color = 0;              // FillRect: brush colour; text: text colour
   ColorRef bkColor = 0;
   int bkMode = 0;
-  Hgdiobj font = 0;
+  Hfont font{};
   std::int32_t fontHeight = 0;  // the font's LogFont height
   std::int32_t fontWeight = 0;
   std::u16string fontFace;
   std::u16string text;
   Rect clip;  // what the DC may draw on: the paint update rect, the client, or the bitmap
   UInt rop = 0;
-  std::uintptr_t sourceTarget = 0;
+  DrawTarget sourceTarget;
   bool sourceIsWindow = false;
   Rect sourceRect;
   ColorRef brushColor = 0;  // brush selected into the destination DC (the pattern of a BitBlt)
@@ -73,10 +89,10 @@ class Gdi {
   bool DeleteDC(Hdc hdc);
 
   // ---- Objects ----
-  Hgdiobj CreateCompatibleBitmap(Hdc hdc, int width, int height);
-  Hgdiobj CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel);
-  Hgdiobj CreateSolidBrush(ColorRef color);
-  Hgdiobj CreateFontIndirectW(const LogFont& font);
+  Hbitmap CreateCompatibleBitmap(Hdc hdc, int width, int height);
+  Hbitmap CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel);
+  Hbrush CreateSolidBrush(ColorRef color);
+  Hfont CreateFontIndirectW(const LogFont& font);
   Hgdiobj GetStockObject(int object) const;
   Hgdiobj SelectObject(Hdc hdc, Hgdiobj object);
   bool DeleteObject(Hgdiobj object);
@@ -86,13 +102,13 @@ class Gdi {
     bool hollow = false;
     ColorRef color = 0;
   };
-  [[nodiscard]] BrushColor ResolveBrush(Hgdiobj brush) const;
+  [[nodiscard]] BrushColor ResolveBrush(Hbrush brush) const;
   // The brushes that WM_CTLCOLOR* answers with by default.
-  [[nodiscard]] Hgdiobj WindowBrush() const { return windowBrush_; }
-  [[nodiscard]] Hgdiobj ButtonFaceBrush() const { return buttonFaceBrush_; }
+  [[nodiscard]] Hbrush WindowBrush() const { return windowBrush_; }
+  [[nodiscard]] Hbrush ButtonFaceBrush() const { return buttonFaceBrush_; }
 
   // ---- Drawing ----
-  int FillRect(Hdc hdc, const Rect& rect, Hgdiobj brush);
+  int FillRect(Hdc hdc, const Rect& rect, Hbrush brush);
   ColorRef SetTextColor(Hdc hdc, ColorRef color);
   ColorRef SetBkColor(Hdc hdc, ColorRef color);
   int SetBkMode(Hdc hdc, int mode);
@@ -116,22 +132,30 @@ class Gdi {
   [[nodiscard]] std::size_t LiveGdiObjectCount() const;  // stock objects excluded
   [[nodiscard]] std::size_t LiveDcCount() const { return dcs_.size(); }
   [[nodiscard]] std::optional<GdiObjectInfo> GdiObject(Hgdiobj object) const;
+  template <GdiObjectHandle H>
+  [[nodiscard]] std::optional<GdiObjectInfo> GdiObject(H object) const {
+    return GdiObject(AsGdiObject(object));
+  }
 
  private:
   struct Dc {
     bool memory = false;
     bool own = false;  // a CS_OWNDC window's: outlives ReleaseDC and EndPaint
-    Hwnd window = 0;
+    Hwnd window{};
     Rect clip;
-    Hgdiobj bitmap = 0;
-    Hgdiobj brush = 0;
-    Hgdiobj font = 0;
+    Hgdiobj bitmap{};
+    Hgdiobj brush{};
+    Hgdiobj font{};
     ColorRef textColor = 0;
     ColorRef bkColor = 0xFFFFFF;
     int bkMode = 2;  // OPAQUE
   };
 
   Hgdiobj Add(GdiObjectInfo info);
+  template <GdiObjectHandle H>
+  H AddAs(GdiObjectInfo info) {
+    return NarrowGdiObject<H>(Add(std::move(info)));
+  }
   Hdc AddDc(Dc dc);
   Dc* FindDc(Hdc hdc);
   [[nodiscard]] const GdiObjectInfo* FontOf(const Dc& dc) const;
@@ -141,14 +165,15 @@ class Gdi {
   [[nodiscard]] std::vector<std::u16string> LayoutLines(const Dc& dc, std::u16string_view text,
                                                         int width, UInt format) const;
   [[nodiscard]] DrawOp NewOp(DrawCall op, Hdc hdc, const Dc& dc) const;
+  [[nodiscard]] static DrawTarget TargetOf(const Dc& dc);
   [[nodiscard]] bool IsSelected(Hgdiobj object) const;
 
   std::uintptr_t nextHandle_ = 0x40000010;  // apart from window handles, as in Windows
   std::map<Hgdiobj, GdiObjectInfo> objects_;
   std::map<int, Hgdiobj> stock_;
-  Hgdiobj defaultBitmap_ = 0;
-  Hgdiobj windowBrush_ = 0;
-  Hgdiobj buttonFaceBrush_ = 0;
+  Hgdiobj defaultBitmap_{};
+  Hbrush windowBrush_{};
+  Hbrush buttonFaceBrush_{};
   std::map<Hdc, Dc> dcs_;
   std::vector<DrawOp> drawLog_;
   int dpi_ = 96;

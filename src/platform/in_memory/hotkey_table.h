@@ -34,7 +34,7 @@ class HotkeyTable {
  private:
   struct Entry {
     OwnerId owner = 0;
-    Hwnd hwnd = 0;
+    Hwnd hwnd{};
     int id = 0;
     UInt modifiers = 0;
     UInt virtualKey = 0;

@@ -171,13 +171,13 @@ bool InMemoryWindowManager::ClientToScreen(Hwnd hwnd, Point* point) {
 Hwnd InMemoryWindowManager::GetParent(Hwnd hwnd) {
   // A top-level window's "parent" would be its owner, and no window has one here.
   const Window* window = tree_.Find(hwnd);
-  return (window == nullptr || (window->style & WS_CHILD) == 0) ? 0 : window->parent;
+  return (window == nullptr || (window->style & WS_CHILD) == 0) ? Hwnd{} : window->parent;
 }
 
 Hwnd InMemoryWindowManager::GetAncestor(Hwnd hwnd, UInt flags) {
   const Window* window = tree_.Find(hwnd);
   if (window == nullptr || hwnd == tree_.Desktop()) {
-    return 0;
+    return {};
   }
   switch (flags) {
     case GA_PARENT:
@@ -185,7 +185,7 @@ Hwnd InMemoryWindowManager::GetAncestor(Hwnd hwnd, UInt flags) {
     case GA_ROOT:
       return tree_.Root(hwnd);
     default:
-      return 0;
+      return {};
   }
 }
 
@@ -217,7 +217,7 @@ bool InMemoryWindowManager::PeekMessageW(Msg* msg, Hwnd hwnd, UInt filterMin, UI
 bool InMemoryWindowManager::TranslateMessage(const Msg& msg) { return queue_.Translate(msg); }
 
 LResult InMemoryWindowManager::DispatchMessageW(const Msg& msg) {
-  return msg.hwnd == 0 ? 0 : queue_.Send(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+  return msg.hwnd == Hwnd{} ? 0 : queue_.Send(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
 void InMemoryWindowManager::PostQuitMessage(int exitCode) { queue_.PostQuit(exitCode); }
@@ -232,12 +232,12 @@ Hwnd InMemoryWindowManager::SetFocus(Hwnd hwnd) {
 // Another program's windows are invisible to GetFocus and GetActiveWindow.
 Hwnd InMemoryWindowManager::GetFocus() {
   const Window* window = tree_.Find(queue_.Focus());
-  return (window == nullptr || window->foreign) ? 0 : window->handle;
+  return (window == nullptr || window->foreign) ? Hwnd{} : window->handle;
 }
 
 Hwnd InMemoryWindowManager::GetActiveWindow() {
   const Window* window = tree_.Find(queue_.Active());
-  return (window == nullptr || window->foreign) ? 0 : window->handle;
+  return (window == nullptr || window->foreign) ? Hwnd{} : window->handle;
 }
 
 bool InMemoryWindowManager::SetForegroundWindow(Hwnd hwnd) {
@@ -280,7 +280,7 @@ bool InMemoryWindowManager::InvalidateRect(Hwnd hwnd, const Rect* rect, bool era
          rect == nullptr ? std::vector<std::intptr_t>{erase ? 1 : 0, 0}
                          : std::vector<std::intptr_t>{erase ? 1 : 0, 1, rect->left, rect->top,
                                                       rect->right, rect->bottom});
-  if (hwnd == 0) {
+  if (hwnd == Hwnd{}) {
     for (const Hwnd top : tree_.TopLevelWindows()) {
       if (!tree_.Find(top)->foreign) {
         tree_.Invalidate(top, rect, erase);
@@ -316,14 +316,14 @@ bool InMemoryWindowManager::UpdateWindow(Hwnd hwnd) {
 Hdc InMemoryWindowManager::BeginPaint(Hwnd hwnd, PaintStruct* paint) {
   Window* window = tree_.Find(hwnd);
   if (window == nullptr || paint == nullptr) {
-    return 0;
+    return {};
   }
   const Rect update = window->hasUpdate ? window->update : Rect{};
   const bool erase = window->erasePending;
   // Validate first, so that an invalidation while painting stays pending.
   window->hasUpdate = false;
   window->erasePending = false;
-  Hdc hdc = 0;
+  Hdc hdc{};
   if (HasOwnDc(*window)) {
     // A window of its own DC paints with that DC, clipped to the update region until EndPaint.
     hdc = OwnDc(*window);
@@ -332,7 +332,7 @@ Hdc InMemoryWindowManager::BeginPaint(Hwnd hwnd, PaintStruct* paint) {
     hdc = gdi_.NewWindowDc(hwnd, update);
   }
   paint->hdc = hdc;
-  paint->erase = erase && queue_.Send(hwnd, WM_ERASEBKGND, static_cast<WParam>(hdc), 0) == 0;
+  paint->erase = erase && queue_.Send(hwnd, WM_ERASEBKGND, ToWParam(hdc), 0) == 0;
   paint->rcPaint = update;
   return hdc;
 }
@@ -345,12 +345,12 @@ bool InMemoryWindowManager::EndPaint(Hwnd hwnd, const PaintStruct& paint) {
 }
 
 Hdc InMemoryWindowManager::GetDC(Hwnd hwnd) {
-  if (hwnd == 0) {
+  if (hwnd == Hwnd{}) {
     return gdi_.NewWindowDc(tree_.Desktop(), tree_.Screen());
   }
   Window* window = tree_.Find(hwnd);
   if (window == nullptr) {
-    return 0;
+    return Hdc{};
   }
   if (HasOwnDc(*window)) {
     return OwnDc(*window);
@@ -364,7 +364,7 @@ bool InMemoryWindowManager::HasOwnDc(const Window& window) const {
 }
 
 Hdc InMemoryWindowManager::OwnDc(Window& window) {
-  if (window.ownDc == 0) {
+  if (window.ownDc == Hdc{}) {
     window.ownDc = gdi_.NewOwnDc(window.handle, WindowTree::ClientSize(window));
   }
   return window.ownDc;
@@ -380,20 +380,20 @@ Hdc InMemoryWindowManager::CreateCompatibleDC(Hdc hdc) { return gdi_.CreateCompa
 
 bool InMemoryWindowManager::DeleteDC(Hdc hdc) { return gdi_.DeleteDC(hdc); }
 
-Hgdiobj InMemoryWindowManager::CreateCompatibleBitmap(Hdc hdc, int width, int height) {
+Hbitmap InMemoryWindowManager::CreateCompatibleBitmap(Hdc hdc, int width, int height) {
   return gdi_.CreateCompatibleBitmap(hdc, width, height);
 }
 
-Hgdiobj InMemoryWindowManager::CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel,
+Hbitmap InMemoryWindowManager::CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel,
                                             const void* /*bits*/) {
   return gdi_.CreateBitmap(width, height, planes, bitsPerPixel);
 }
 
-Hgdiobj InMemoryWindowManager::CreateSolidBrush(ColorRef color) {
+Hbrush InMemoryWindowManager::CreateSolidBrush(ColorRef color) {
   return gdi_.CreateSolidBrush(color);
 }
 
-Hgdiobj InMemoryWindowManager::CreateFontIndirectW(const LogFont& font) {
+Hfont InMemoryWindowManager::CreateFontIndirectW(const LogFont& font) {
   return gdi_.CreateFontIndirectW(font);
 }
 
@@ -405,7 +405,7 @@ Hgdiobj InMemoryWindowManager::SelectObject(Hdc hdc, Hgdiobj object) {
 
 bool InMemoryWindowManager::DeleteObject(Hgdiobj object) { return gdi_.DeleteObject(object); }
 
-int InMemoryWindowManager::FillRect(Hdc hdc, const Rect& rect, Hgdiobj brush) {
+int InMemoryWindowManager::FillRect(Hdc hdc, const Rect& rect, Hbrush brush) {
   return gdi_.FillRect(hdc, rect, brush);
 }
 

@@ -56,7 +56,7 @@ enum class ProgramCall {
 
 struct CallRecord {
   ProgramCall function = ProgramCall::kSetWindowPos;
-  Hwnd hwnd = 0;
+  Hwnd hwnd{};
   std::vector<std::intptr_t> args;
   std::u16string text;  // SetWindowTextW only
 };
@@ -164,15 +164,15 @@ class InMemoryWindowManager final : public WindowManager {
   int ReleaseDC(Hwnd hwnd, Hdc hdc) override;
   Hdc CreateCompatibleDC(Hdc hdc) override;
   bool DeleteDC(Hdc hdc) override;
-  Hgdiobj CreateCompatibleBitmap(Hdc hdc, int width, int height) override;
-  Hgdiobj CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel,
+  Hbitmap CreateCompatibleBitmap(Hdc hdc, int width, int height) override;
+  Hbitmap CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel,
                        const void* bits) override;
-  Hgdiobj CreateSolidBrush(ColorRef color) override;
-  Hgdiobj CreateFontIndirectW(const LogFont& font) override;
+  Hbrush CreateSolidBrush(ColorRef color) override;
+  Hfont CreateFontIndirectW(const LogFont& font) override;
   Hgdiobj GetStockObject(int object) override;
   Hgdiobj SelectObject(Hdc hdc, Hgdiobj object) override;
   bool DeleteObject(Hgdiobj object) override;
-  int FillRect(Hdc hdc, const Rect& rect, Hgdiobj brush) override;
+  int FillRect(Hdc hdc, const Rect& rect, Hbrush brush) override;
   ColorRef SetTextColor(Hdc hdc, ColorRef color) override;
   ColorRef SetBkColor(Hdc hdc, ColorRef color) override;
   int SetBkMode(Hdc hdc, int mode) override;

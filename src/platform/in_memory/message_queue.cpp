@@ -34,6 +34,9 @@ LResult MessageQueue::Send(Hwnd hwnd, UInt message, WParam wParam, LParam lParam
     return 0;
   }
   const WndProc proc = window->proc;
+  if (arrivalHook_) {
+    arrivalHook_(hwnd, message);
+  }
   const InMemoryWindowManager::CurrentScope scope(&system_);
   return proc(hwnd, message, wParam, lParam);
 }
@@ -65,7 +68,7 @@ Msg MessageQueue::Stamp(Hwnd hwnd, UInt message, WParam wParam, LParam lParam) c
 
 bool MessageQueue::Post(Hwnd hwnd, UInt message, WParam wParam, LParam lParam) {
   const Window* window = tree_.Find(hwnd);
-  if (hwnd != 0 && window == nullptr) {
+  if (hwnd != Hwnd{} && window == nullptr) {
     return false;
   }
   Log(hwnd, message, wParam, lParam);
@@ -84,7 +87,7 @@ void MessageQueue::PostQuit(int exitCode) {
 
 void MessageQueue::CollectHotkeys() {
   for (const Msg& msg : hotkeys_->TakePending(hotkeyOwner_)) {
-    if (msg.hwnd != 0 && tree_.Find(msg.hwnd) == nullptr) {
+    if (msg.hwnd != Hwnd{} && tree_.Find(msg.hwnd) == nullptr) {
       continue;
     }
     Log(msg.hwnd, msg.message, msg.wParam, msg.lParam);
@@ -93,11 +96,12 @@ void MessageQueue::CollectHotkeys() {
 }
 
 bool MessageQueue::Matches(const Msg& msg, Hwnd hwnd, UInt filterMin, UInt filterMax) const {
-  if (hwnd == static_cast<Hwnd>(-1)) {
-    if (msg.hwnd != 0) {
+  // The filter (HWND)-1 takes only the messages posted to no window.
+  if (hwnd == MakeHandle<Hwnd>(static_cast<std::uintptr_t>(-1))) {
+    if (msg.hwnd != Hwnd{}) {
       return false;
     }
-  } else if (hwnd != 0 && msg.hwnd != hwnd && !tree_.IsDescendant(hwnd, msg.hwnd)) {
+  } else if (hwnd != Hwnd{} && msg.hwnd != hwnd && !tree_.IsDescendant(hwnd, msg.hwnd)) {
     return false;
   }
   if (filterMin == 0 && filterMax == 0) {
@@ -121,7 +125,7 @@ bool MessageQueue::Peek(Msg* msg, Hwnd hwnd, UInt filterMin, UInt filterMax, boo
   }
   // WM_QUIT passes any filter, once no posted message is left.
   if (quitPending_) {
-    *msg = Stamp(0, WM_QUIT, static_cast<WParam>(quitCode_), 0);
+    *msg = Stamp(Hwnd{}, WM_QUIT, static_cast<WParam>(quitCode_), 0);
     if (remove) {
       quitPending_ = false;
     }
@@ -130,7 +134,7 @@ bool MessageQueue::Peek(Msg* msg, Hwnd hwnd, UInt filterMin, UInt filterMax, boo
   const Hwnd paint = tree_.NextToPaint([&](Hwnd candidate) {
     return Matches(Stamp(candidate, WM_PAINT, 0, 0), hwnd, filterMin, filterMax);
   });
-  if (paint != 0) {
+  if (paint != Hwnd{}) {
     *msg = Stamp(paint, WM_PAINT, 0, 0);
     if (remove) {
       samePaintCount_ = (lastPainted_ == paint) ? samePaintCount_ + 1 : 1;
@@ -164,7 +168,7 @@ bool MessageQueue::Peek(Msg* msg, Hwnd hwnd, UInt filterMin, UInt filterMax, boo
 std::optional<std::uint64_t> MessageQueue::NextTimerDue(Hwnd hwnd) const {
   std::optional<std::uint64_t> next;
   for (const Timer& timer : timers_) {
-    if (hwnd != 0 && timer.hwnd != hwnd && !tree_.IsDescendant(hwnd, timer.hwnd)) {
+    if (hwnd != Hwnd{} && timer.hwnd != hwnd && !tree_.IsDescendant(hwnd, timer.hwnd)) {
       continue;
     }
     if (!next || timer.due < *next) {
@@ -244,17 +248,17 @@ void MessageQueue::Forget(Hwnd hwnd) {
   std::erase_if(posted_, [&](const Msg& msg) { return msg.hwnd == hwnd; });
   hotkeys_->DropWindow(hotkeyOwner_, hwnd);
   if (focus_ == hwnd) {
-    focus_ = 0;
+    focus_ = Hwnd{};
   }
   if (active_ == hwnd) {
-    active_ = 0;
+    active_ = Hwnd{};
   }
 }
 
 // ---- Timers ----
 
 std::uintptr_t MessageQueue::SetTimer(Hwnd hwnd, std::uintptr_t id, UInt elapseMs) {
-  if (hwnd != 0 && tree_.Find(hwnd) == nullptr) {
+  if (hwnd != Hwnd{} && tree_.Find(hwnd) == nullptr) {
     return 0;
   }
   const UInt period = std::clamp<UInt>(elapseMs, USER_TIMER_MINIMUM, 0x7FFFFFFF);
@@ -264,13 +268,13 @@ std::uintptr_t MessageQueue::SetTimer(Hwnd hwnd, std::uintptr_t id, UInt elapseM
   if (existing != timers_.end()) {
     existing->period = period;
     existing->due = now_ + period;
-    return hwnd == 0 ? id : (id == 0 ? 1 : id);
+    return hwnd == Hwnd{} ? id : (id == 0 ? 1 : id);
   }
-  if (hwnd == 0) {
+  if (hwnd == Hwnd{}) {
     id = ++nextThreadTimer_;  // a thread timer gets an identifier of its own
   }
   timers_.push_back({hwnd, id, period, now_ + period});
-  return hwnd == 0 ? id : (id == 0 ? 1 : id);
+  return hwnd == Hwnd{} ? id : (id == 0 ? 1 : id);
 }
 
 bool MessageQueue::KillTimer(Hwnd hwnd, std::uintptr_t id) {
@@ -291,15 +295,15 @@ std::optional<UInt> MessageQueue::TimerInterval(Hwnd hwnd, std::uintptr_t id) co
 
 Hwnd MessageQueue::SetFocus(Hwnd hwnd) {
   const Hwnd previous = focus_;
-  if (hwnd == 0) {
-    if (focus_ != 0) {
-      focus_ = 0;
+  if (hwnd == Hwnd{}) {
+    if (focus_ != Hwnd{}) {
+      focus_ = Hwnd{};
       Send(previous, WM_KILLFOCUS, 0, 0);
     }
     return previous;
   }
   if (tree_.Find(hwnd) == nullptr || hwnd == tree_.Desktop()) {
-    return 0;
+    return {};
   }
   if (hwnd == focus_) {
     return previous;
@@ -313,19 +317,19 @@ Hwnd MessageQueue::SetFocus(Hwnd hwnd) {
   }
   // What is returned is the focus just before it moves here, which the activation may have set.
   const Hwnd old = focus_;
-  if (old != 0) {
-    Send(old, WM_KILLFOCUS, hwnd, 0);
+  if (old != Hwnd{}) {
+    Send(old, WM_KILLFOCUS, ToWParam(hwnd), 0);
     if (focus_ != old || tree_.Find(hwnd) == nullptr) {
       return previous;  // the handler moved it
     }
   }
   focus_ = hwnd;
-  Send(hwnd, WM_SETFOCUS, old, 0);
+  Send(hwnd, WM_SETFOCUS, ToWParam(old), 0);
   return old;
 }
 
 void MessageQueue::Activate(Hwnd top, WParam how, bool raise) {
-  if (top == 0 || top == active_ || tree_.Find(top) == nullptr) {
+  if (top == Hwnd{} || top == active_ || tree_.Find(top) == nullptr) {
     return;
   }
   const Hwnd old = active_;
@@ -333,26 +337,26 @@ void MessageQueue::Activate(Hwnd top, WParam how, bool raise) {
   if (raise) {
     tree_.PlaceInBand(top, true);  // activation brings a window to the top of its band
   }
-  if (old != 0 && tree_.Find(old) != nullptr) {
-    Send(old, WM_ACTIVATE, WA_INACTIVE, static_cast<LParam>(top));
+  if (old != Hwnd{} && tree_.Find(old) != nullptr) {
+    Send(old, WM_ACTIVATE, WA_INACTIVE, ToLParam(top));
     if (active_ != top) {
       return;
     }
   }
-  Send(top, WM_ACTIVATE, how, static_cast<LParam>(old));
+  Send(top, WM_ACTIVATE, how, ToLParam(old));
   // The focus cannot stay in a window that is no longer active.
-  if (focus_ != 0 && tree_.Root(focus_) != active_) {
-    SetFocus(0);
+  if (focus_ != Hwnd{} && tree_.Root(focus_) != active_) {
+    SetFocus(Hwnd{});
   }
 }
 
 void MessageQueue::Deactivate() {
   const Hwnd old = active_;
-  if (old != 0) {
-    active_ = 0;
+  if (old != Hwnd{}) {
+    active_ = Hwnd{};
     Send(old, WM_ACTIVATE, WA_INACTIVE, 0);
   }
-  SetFocus(0);
+  SetFocus(Hwnd{});
 }
 
 // ---- Keys, hotkeys and the cursor ----
@@ -362,7 +366,7 @@ std::int16_t MessageQueue::KeyState(int virtualKey) const {
 }
 
 bool MessageQueue::RegisterHotKey(Hwnd hwnd, int id, UInt modifiers, UInt virtualKey) {
-  if (hwnd != 0 && tree_.Find(hwnd) == nullptr) {
+  if (hwnd != Hwnd{} && tree_.Find(hwnd) == nullptr) {
     return false;
   }
   return hotkeys_->Register(hotkeyOwner_, hwnd, id, modifiers, virtualKey);

@@ -26,7 +26,7 @@ class WindowTree;
 
 // A message that the program sent or posted, or that input or a hotkey posted to it.
 struct LoggedMessage {
-  Hwnd hwnd = 0;
+  Hwnd hwnd{};
   UInt message = 0;
   WParam wParam = 0;
   LParam lParam = 0;
@@ -81,6 +81,8 @@ class MessageQueue {
 
   // ---- For the tests ----
   void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
+  // Runs as each message, sent or dispatched, is about to reach a window procedure.
+  void SetArrivalHook(std::function<void(Hwnd, UInt)> hook) { arrivalHook_ = std::move(hook); }
   void SetRunLimit(std::optional<std::uint64_t> ms) { runLimit_ = ms; }
   void AdvanceClock(std::uint64_t ms) { now_ += ms; }  // makes timers due, dispatches nothing
   [[nodiscard]] std::uint64_t Now() const { return now_; }
@@ -95,7 +97,7 @@ class MessageQueue {
 
  private:
   struct Timer {
-    Hwnd hwnd = 0;
+    Hwnd hwnd{};
     std::uintptr_t id = 0;
     UInt period = 0;
     std::uint64_t due = 0;
@@ -116,16 +118,17 @@ class MessageQueue {
   std::uint64_t now_ = 0;
   std::optional<std::uint64_t> runLimit_;
   std::function<void()> idleHook_;
+  std::function<void(Hwnd, UInt)> arrivalHook_;
   std::vector<Timer> timers_;  // creation order breaks ties between due timers
   std::uintptr_t nextThreadTimer_ = 0x7FF0;
-  Hwnd lastPainted_ = 0;
+  Hwnd lastPainted_{};
   int samePaintCount_ = 0;
 
-  Hwnd focus_ = 0;
-  Hwnd active_ = 0;
+  Hwnd focus_{};
+  Hwnd active_{};
   std::set<int> heldKeys_;
   Point cursor_;
-  Hcursor currentCursor_ = 0;
+  Hcursor currentCursor_{};
 
   std::vector<LoggedMessage> messageLog_;
   std::map<Hwnd, int> closeRequests_;

@@ -13,7 +13,7 @@ struct CreateStruct {
   void* createParams = nullptr;
   std::uintptr_t instance = 0;
   std::uintptr_t menu = 0;
-  Hwnd parent = 0;
+  Hwnd parent{};
   std::int32_t cy = 0;
   std::int32_t cx = 0;
   std::int32_t y = 0;
@@ -26,8 +26,8 @@ struct CreateStruct {
 
 // WINDOWPOS: WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED.
 struct WindowPos {
-  Hwnd hwnd = 0;
-  Hwnd insertAfter = 0;
+  Hwnd hwnd{};
+  Hwnd insertAfter{};
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::int32_t cx = 0;

@@ -12,7 +12,7 @@ namespace ledbanner::platform {
 
 namespace {
 
-constexpr Hmodule kUser32 = 0x7FFB0000;
+constexpr auto kUser32 = MakeHandle<Hmodule>(0x7FFB0000);
 
 // "user32", "USER32.DLL" and "user32.dll" name the same library.
 std::string LibraryKey(std::string_view name) {
@@ -28,15 +28,15 @@ std::string LibraryKey(std::string_view name) {
 
 Hicon ProcessState::LoadImageW(std::u16string_view resourceName) {
   if (resourceName != u"DEFAULT_ICON") {
-    return 0;
+    return {};
   }
-  const Hicon icon = nextIcon_;
+  const auto icon = MakeHandle<Hicon>(nextIcon_);
   nextIcon_ += 4;
   return icon;
 }
 
 Hcursor ProcessState::LoadCursorW(UInt systemCursorId) {
-  return 0x70000 + static_cast<Hcursor>(systemCursorId);  // shared, as system cursors are
+  return MakeHandle<Hcursor>(0x70000 + systemCursorId);  // shared, as system cursors are
 }
 
 int ProcessState::MessageBoxW(Hwnd owner, std::u16string_view text, std::u16string_view caption,
@@ -52,7 +52,7 @@ bool ProcessState::SetCurrentDirectoryW(std::u16string_view path) {
 
 Hmodule ProcessState::LoadLibraryA(const char* name) {
   if (name == nullptr || LibraryKey(name) != "user32" || system_.Faults().user32Missing) {
-    return 0;
+    return {};
   }
   ++libraryReferences_;
   return kUser32;

@@ -14,7 +14,7 @@ namespace ledbanner::platform {
 class InMemoryWindowManager;
 
 struct MessageBoxRecord {
-  Hwnd owner = 0;
+  Hwnd owner{};
   std::u16string text;
   std::u16string caption;
   UInt type = 0;

@@ -60,7 +60,7 @@ void SystemControls::Notify(Hwnd control, UInt code) {
   }
   system_.Queue().Send(window->parent, WM_COMMAND,
                        geometry::MakeWParam(static_cast<std::uintptr_t>(window->id), code),
-                       static_cast<LParam>(control));
+                       ToLParam(control));
 }
 
 void SystemControls::Invalidate(Hwnd hwnd) { system_.Tree().Invalidate(hwnd, nullptr, true); }
@@ -72,13 +72,13 @@ std::optional<LResult> SystemControls::Common(Hwnd hwnd, UInt message, WParam wP
       states_.erase(hwnd);
       return system_.DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_SETFONT:
-      states_[hwnd].font = static_cast<Hgdiobj>(wParam);
+      states_[hwnd].font = HandleFromWParam<Hfont>(wParam);
       if ((lParam & 0xFFFF) != 0) {
         Invalidate(hwnd);
       }
       return 0;
     case WM_GETFONT:
-      return static_cast<LResult>(states_[hwnd].font);
+      return ToLResult(states_[hwnd].font);
     case WM_SETTEXT: {
       const LResult result = system_.DefWindowProcW(hwnd, message, wParam, lParam);
       Invalidate(hwnd);
@@ -97,7 +97,7 @@ std::optional<LResult> SystemControls::Common(Hwnd hwnd, UInt message, WParam wP
       return 0;
     }
     case WM_PRINTCLIENT:
-      PaintContent(hwnd, static_cast<Hdc>(wParam));
+      PaintContent(hwnd, HandleFromWParam<Hdc>(wParam));
       return 0;
     default:
       return std::nullopt;
@@ -120,8 +120,8 @@ void SystemControls::PaintContent(Hwnd hwnd, Hdc hdc) {
   const bool edit = window->className == u"Edit";
   // A disabled edit box asks for static colours, as in Windows; so do check boxes and statics.
   const UInt ctlColor = edit && !disabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
-  auto brush = static_cast<Hgdiobj>(system_.Queue().Send(
-      window->parent, ctlColor, static_cast<WParam>(hdc), static_cast<LParam>(hwnd)));
+  auto brush = HandleFromLResult<Hbrush>(
+      system_.Queue().Send(window->parent, ctlColor, ToWParam(hdc), ToLParam(hwnd)));
   window = system_.Tree().Find(hwnd);
   if (window == nullptr) {
     return;
@@ -137,7 +137,8 @@ void SystemControls::PaintContent(Hwnd hwnd, Hdc hdc) {
   gdi.FillRect(hdc, client, brush);
   const State& state = states_[hwnd];
   const Hgdiobj previous =
-      gdi.SelectObject(hdc, state.font != 0 ? state.font : gdi.GetStockObject(extra::SYSTEM_FONT));
+      gdi.SelectObject(hdc, state.font != Hfont{} ? AsGdiObject(state.font)
+                                                  : gdi.GetStockObject(extra::SYSTEM_FONT));
   if (edit) {
     gdi.ExtTextOutW(hdc, 1, 1, 0, nullptr, window->text, nullptr);
   } else if (window->className == u"Button") {
@@ -145,7 +146,7 @@ void SystemControls::PaintContent(Hwnd hwnd, Hdc hdc) {
     gdi.FillRect(hdc, {0, top, kCheckSquare, top + kCheckSquare}, gdi.WindowBrush());
     if (state.checked) {
       gdi.FillRect(hdc, {3, top + 3, kCheckSquare - 3, top + kCheckSquare - 3},
-                   gdi.GetStockObject(BLACK_BRUSH));
+                   NarrowGdiObject<Hbrush>(gdi.GetStockObject(BLACK_BRUSH)));
     }
     Rect text = client;
     text.left = kCheckSquare + 3;
@@ -154,7 +155,7 @@ void SystemControls::PaintContent(Hwnd hwnd, Hdc hdc) {
     Rect text = client;
     gdi.DrawTextW(hdc, window->text, &text, DT_LEFT | DT_WORDBREAK);
   }
-  if (previous != 0) {
+  if (previous != Hgdiobj{}) {
     gdi.SelectObject(hdc, previous);
   }
 }

@@ -27,7 +27,7 @@ class SystemControls {
 
  private:
   struct State {
-    Hgdiobj font = 0;
+    Hfont font{};
     bool checked = false;
     bool pushed = false;
     std::size_t textLimit = 30000;

@@ -79,7 +79,7 @@ Hwnd User32Exports::FindWindowA(const char* className, const char* windowName) {
       return hwnd;
     }
   }
-  return 0;
+  return {};
 }
 
 LResult User32Exports::SendMessageTimeoutW(Hwnd hwnd, UInt message, WParam wParam, LParam lParam,
@@ -127,16 +127,16 @@ int User32Exports::EnumWindows(EnumWindowsProc callback, LParam lParam) {
 Hwnd User32Exports::FindWindowExA(Hwnd parent, Hwnd childAfter, const char* className,
                                   const char* windowName) {
   const WindowTree& tree = system_.Tree();
-  const Window* parentWindow = tree.Find(parent == 0 ? tree.Desktop() : parent);
+  const Window* parentWindow = tree.Find(parent == Hwnd{} ? tree.Desktop() : parent);
   if (parentWindow == nullptr) {
-    return 0;
+    return {};
   }
   const std::vector<Hwnd>& children = parentWindow->children;
   auto start = children.begin();
-  if (childAfter != 0) {
+  if (childAfter != Hwnd{}) {
     start = std::find(children.begin(), children.end(), childAfter);
     if (start == children.end()) {
-      return 0;
+      return {};
     }
     ++start;
   }
@@ -145,7 +145,7 @@ Hwnd User32Exports::FindWindowExA(Hwnd parent, Hwnd childAfter, const char* clas
       return *it;
     }
   }
-  return 0;
+  return {};
 }
 
 LResult User32Exports::SendMessageA(Hwnd hwnd, UInt message, WParam wParam, LParam lParam) {

@@ -20,7 +20,7 @@ Hwnd InMemoryWindowManager::CreateWindowExW(UInt exStyle, std::u16string_view cl
                                             int y, int width, int height, Hwnd parent,
                                             std::uintptr_t menuOrId, void* createParam) {
   if (faults_.createWindowFails) {
-    return 0;
+    return {};
   }
   return CreateWindowInTree(exStyle, className, windowName, style,
                             {x, y, x + std::max(width, 0), y + std::max(height, 0)}, parent,
@@ -33,11 +33,11 @@ Hwnd InMemoryWindowManager::CreateWindowInTree(UInt exStyle, std::u16string_view
                                                void* createParam, bool foreign) {
   const WindowClass* windowClass = tree_.FindClass(className);
   const bool child = (style & WS_CHILD) != 0;
-  if (windowClass == nullptr || (parent != 0 && tree_.Find(parent) == nullptr) ||
-      (child && parent == 0)) {
-    return 0;
+  if (windowClass == nullptr || (parent != Hwnd{} && tree_.Find(parent) == nullptr) ||
+      (child && parent == Hwnd{})) {
+    return {};
   }
-  if (!child && parent != 0) {
+  if (!child && parent != Hwnd{}) {
     throw NotSimulated("owned windows are not simulated");
   }
   if (!child && (style & WS_POPUP) == 0) {
@@ -78,7 +78,7 @@ Hwnd InMemoryWindowManager::CreateWindowInTree(UInt exStyle, std::u16string_view
   if (queue_.Send(hwnd, WM_NCCREATE, 0, createLParam) == 0 || !IsWindow(hwnd) ||
       queue_.Send(hwnd, WM_CREATE, 0, createLParam) == -1 || !IsWindow(hwnd)) {
     DestroyWindowTree(hwnd);
-    return 0;
+    return {};
   }
   const Rect client = WindowTree::ClientSize(*tree_.Find(hwnd));
   queue_.Send(hwnd, WM_SIZE, extra::SIZE_RESTORED, MakeLParam(client.right, client.bottom));
@@ -90,7 +90,7 @@ Hwnd InMemoryWindowManager::CreateWindowInTree(UInt exStyle, std::u16string_view
   if (IsWindow(hwnd) && !foreign && (style & WS_VISIBLE) != 0) {
     Show(hwnd, SW_SHOW);
   }
-  return IsWindow(hwnd) ? hwnd : 0;
+  return IsWindow(hwnd) ? hwnd : Hwnd{};
 }
 
 bool InMemoryWindowManager::DestroyWindow(Hwnd hwnd) {
@@ -113,13 +113,13 @@ bool InMemoryWindowManager::DestroyWindowTree(Hwnd hwnd) {
   }
   // Hiding a window that has the activation or the focus takes them away first.
   const auto inSubtree = [&](Hwnd handle) {
-    return handle != 0 && std::find(subtree.begin(), subtree.end(), handle) != subtree.end();
+    return handle != Hwnd{} && std::find(subtree.begin(), subtree.end(), handle) != subtree.end();
   };
   if (inSubtree(queue_.Active())) {
     queue_.Deactivate();
   }
   if (inSubtree(queue_.Focus())) {
-    queue_.SetFocus(0);
+    queue_.SetFocus(Hwnd{});
   }
   // WM_DESTROY from the top down, then WM_NCDESTROY from the bottom up.
   const std::function<void(Hwnd)> sendDestroy = [&](Hwnd handle) {
@@ -147,7 +147,7 @@ bool InMemoryWindowManager::DestroyWindowTree(Hwnd hwnd) {
   sendNcDestroy(hwnd);
   for (const Hwnd handle : tree_.Subtree(hwnd)) {
     queue_.Forget(handle);
-    if (const Window* gone = tree_.Find(handle); gone != nullptr && gone->ownDc != 0) {
+    if (const Window* gone = tree_.Find(handle); gone != nullptr && gone->ownDc != Hdc{}) {
       gdi_.DeleteOwnDc(gone->ownDc);
     }
   }
@@ -171,7 +171,7 @@ bool InMemoryWindowManager::Show(Hwnd hwnd, int command) {
   const bool show = command != SW_HIDE;
   if (wasVisible != show) {
     WindowPos position{hwnd,
-                       0,
+                       Hwnd{},
                        window->rect.left,
                        window->rect.top,
                        window->rect.Width(),
@@ -226,8 +226,8 @@ bool InMemoryWindowManager::EnableWindow(Hwnd hwnd, bool enable) {
   }
   // A disabled window cannot keep the focus.
   const Hwnd focus = queue_.Focus();
-  if (!enable && focus != 0 && (focus == hwnd || tree_.IsDescendant(hwnd, focus))) {
-    queue_.SetFocus(0);
+  if (!enable && focus != Hwnd{} && (focus == hwnd || tree_.IsDescendant(hwnd, focus))) {
+    queue_.SetFocus(Hwnd{});
   }
   window = tree_.Find(hwnd);
   if (window == nullptr) {
@@ -274,15 +274,15 @@ std::u16string InMemoryWindowManager::GetWindowTextW(Hwnd hwnd) {
 bool InMemoryWindowManager::MoveWindow(Hwnd hwnd, int x, int y, int width, int height,
                                        bool repaint) {
   Record(ProgramCall::kMoveWindow, hwnd, {x, y, width, height, repaint ? 1 : 0});
-  return SetPosition(hwnd, 0, x, y, width, height,
+  return SetPosition(hwnd, Hwnd{}, x, y, width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 bool InMemoryWindowManager::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                                          UInt flags) {
-  Record(
-      ProgramCall::kSetWindowPos, hwnd,
-      {static_cast<std::intptr_t>(insertAfter), x, y, cx, cy, static_cast<std::intptr_t>(flags)});
+  Record(ProgramCall::kSetWindowPos, hwnd,
+         {static_cast<std::intptr_t>(HandleValue(insertAfter)), x, y, cx, cy,
+          static_cast<std::intptr_t>(flags)});
   return SetPosition(hwnd, insertAfter, x, y, cx, cy, flags);
 }
 
@@ -326,7 +326,7 @@ bool InMemoryWindowManager::SetPosition(Hwnd hwnd, Hwnd insertAfter, int x, int 
   const bool clientSized = WindowTree::ClientSize(*window) != oldClient;
   const bool reordered =
       tree_.Find(window->parent)->children != oldOrder || window->exStyle != oldExStyle;
-  if (clientSized && window->ownDc != 0) {
+  if (clientSized && window->ownDc != Hdc{}) {
     gdi_.SetWindowDcClip(window->ownDc, WindowTree::ClientSize(*window));
   }
   const bool shown = (flags & SWP_SHOWWINDOW) != 0 && !wasVisible;
@@ -367,15 +367,15 @@ bool InMemoryWindowManager::SetPosition(Hwnd hwnd, Hwnd insertAfter, int x, int 
 }
 
 Hwnd InMemoryWindowManager::SetParent(Hwnd child, Hwnd newParent) {
-  Record(ProgramCall::kSetParent, child, {static_cast<std::intptr_t>(newParent)});
+  Record(ProgramCall::kSetParent, child, {static_cast<std::intptr_t>(HandleValue(newParent))});
   if (faults_.setParentFails) {
-    return 0;
+    return {};
   }
   Window* window = tree_.Find(child);
-  const Hwnd target = newParent == 0 ? tree_.Desktop() : newParent;
+  const Hwnd target = newParent == Hwnd{} ? tree_.Desktop() : newParent;
   if (window == nullptr || child == tree_.Desktop() || tree_.Find(target) == nullptr ||
       target == child || tree_.IsDescendant(child, target)) {
-    return 0;  // no window becomes a child of its own descendant
+    return {};  // no window becomes a child of its own descendant
   }
   const Hwnd previous = window->parent;
   if (tree_.IsVisible(child)) {

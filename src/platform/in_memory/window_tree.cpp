@@ -13,7 +13,7 @@ WindowTree::WindowTree() {
   desktop.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
   desktop.rect = {0, 0, 1920, 1080};
   desktop.foreign = true;
-  desktop_ = nextHandle_;
+  desktop_ = MakeHandle<Hwnd>(nextHandle_);
   nextHandle_ += 4;
   desktop.handle = desktop_;
   windows_.emplace(desktop_, std::move(desktop));
@@ -32,7 +32,7 @@ const Window* WindowTree::Find(Hwnd hwnd) const {
 }
 
 Hwnd WindowTree::Insert(Window window) {
-  const Hwnd hwnd = nextHandle_;
+  const auto hwnd = MakeHandle<Hwnd>(nextHandle_);
   nextHandle_ += 4;
   window.handle = hwnd;
   const Hwnd parent = window.parent;
@@ -95,7 +95,7 @@ const WindowClass* WindowTree::FindClass(std::u16string_view name) const {
 Hwnd WindowTree::Root(Hwnd hwnd) const {
   const Window* window = Find(hwnd);
   if (window == nullptr || hwnd == desktop_) {
-    return 0;
+    return {};
   }
   while (window->parent != desktop_) {
     const Window* parent = Find(window->parent);
@@ -131,14 +131,14 @@ bool WindowTree::IsVisible(Hwnd hwnd) const {
 Hwnd WindowTree::Neighbour(Hwnd hwnd, UInt command) const {
   const Window* window = Find(hwnd);
   if (window == nullptr) {
-    return 0;
+    return {};
   }
   if (command == GW_CHILD) {
-    return window->children.empty() ? 0 : window->children.front();
+    return window->children.empty() ? Hwnd{} : window->children.front();
   }
   const Window* parent = Find(window->parent);
   if (parent == nullptr) {
-    return 0;
+    return {};
   }
   const std::vector<Hwnd>& siblings = parent->children;
   const auto it = std::find(siblings.begin(), siblings.end(), hwnd);
@@ -148,11 +148,11 @@ Hwnd WindowTree::Neighbour(Hwnd hwnd, UInt command) const {
     case GW_HWNDLAST:
       return siblings.back();
     case GW_HWNDNEXT:
-      return (it + 1 == siblings.end()) ? 0 : *(it + 1);
+      return (it + 1 == siblings.end()) ? Hwnd{} : *(it + 1);
     case GW_HWNDPREV:
-      return it == siblings.begin() ? 0 : *(it - 1);
+      return it == siblings.begin() ? Hwnd{} : *(it - 1);
     default:
-      return 0;  // GW_OWNER among them: no window has an owner here
+      return {};  // GW_OWNER among them: no window has an owner here
   }
 }
 
@@ -294,7 +294,7 @@ void WindowTree::Reorder(Hwnd hwnd, Hwnd insertAfter) {
 
 void WindowTree::Reparent(Hwnd hwnd, Hwnd newParent) {
   Window& window = *Find(hwnd);
-  const Hwnd target = newParent == 0 ? desktop_ : newParent;
+  const Hwnd target = newParent == Hwnd{} ? desktop_ : newParent;
   std::erase(Find(window.parent)->children, hwnd);
   window.parent = target;
   std::vector<Hwnd>& siblings = Find(target)->children;
@@ -364,7 +364,7 @@ Hwnd WindowTree::NextToPaint(const std::function<bool(Hwnd)>& filter) const {
       return handle;
     }
   }
-  return 0;
+  return {};
 }
 
 // ---- For the tests ----
@@ -372,7 +372,7 @@ Hwnd WindowTree::NextToPaint(const std::function<bool(Hwnd)>& filter) const {
 std::vector<Hwnd> WindowTree::TopLevelWindows() const { return Find(desktop_)->children; }
 
 std::vector<Hwnd> WindowTree::Children(Hwnd hwnd) const {
-  const Window* window = Find(hwnd == 0 ? desktop_ : hwnd);
+  const Window* window = Find(hwnd == Hwnd{} ? desktop_ : hwnd);
   return window == nullptr ? std::vector<Hwnd>{} : window->children;
 }
 
@@ -400,7 +400,7 @@ bool WindowTree::IsTopmost(Hwnd hwnd) const { return (ExStyle(hwnd) & WS_EX_TOPM
 
 Hwnd WindowTree::ParentOf(Hwnd hwnd) const {
   const Window* window = Find(hwnd);
-  return (window == nullptr || window->parent == desktop_) ? 0 : window->parent;
+  return (window == nullptr || window->parent == desktop_) ? Hwnd{} : window->parent;
 }
 
 std::optional<Rect> WindowTree::PendingUpdate(Hwnd hwnd) const {

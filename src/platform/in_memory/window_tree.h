@@ -19,16 +19,16 @@
 namespace ledbanner::platform {
 
 struct Window {
-  Hwnd handle = 0;
+  Hwnd handle{};
   std::u16string className;  // as its own program registered it
   WndProc proc = nullptr;
   std::u16string text;
   std::optional<std::string> ansiText;  // another program's exact bytes for the ...A functions
   UInt style = 0;
   UInt exStyle = 0;
-  Rect rect;        // relative to the parent's client area; screen coordinates for top-level
-  Rect frame;       // insets of the client area, fixed at creation and by SWP_FRAMECHANGED
-  Hwnd parent = 0;  // the desktop window for a top-level window
+  Rect rect;      // relative to the parent's client area; screen coordinates for top-level
+  Rect frame;     // insets of the client area, fixed at creation and by SWP_FRAMECHANGED
+  Hwnd parent{};  // the desktop window for a top-level window
   LongPtr id = 0;
   LongPtr userData = 0;
   std::vector<Hwnd> children;  // z-order, top first
@@ -38,7 +38,7 @@ struct Window {
   bool hasUpdate = false;
   bool erasePending = false;
   Rect update;
-  Hdc ownDc = 0;  // a window of a CS_OWNDC class: its one device context, made at the first GetDC
+  Hdc ownDc{};  // a window of a CS_OWNDC class: its one device context, made at the first GetDC
 };
 
 class WindowTree {
@@ -107,7 +107,7 @@ class WindowTree {
 
  private:
   std::uintptr_t nextHandle_ = 0x10010;
-  Hwnd desktop_ = 0;
+  Hwnd desktop_{};
   std::map<Hwnd, Window> windows_;  // handle order: parents before children
   std::vector<WindowClass> classes_;
 };

@@ -16,7 +16,6 @@ namespace {
 // Texts travel as UTF-16 in char16_t; Windows' wchar_t has the same representation.
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 static_assert(sizeof(wchar_t) == 2);
-static_assert(sizeof(Hwnd) == sizeof(HWND));
 static_assert(sizeof(WParam) == sizeof(WPARAM));
 static_assert(sizeof(LParam) == sizeof(LPARAM));
 static_assert(sizeof(LResult) == sizeof(LRESULT));
@@ -24,22 +23,63 @@ static_assert(sizeof(LongPtr) == sizeof(LONG_PTR));
 static_assert(sizeof(ColorRef) == sizeof(COLORREF));
 static_assert(sizeof(WndProc) == sizeof(WNDPROC));
 
-// The handle types of Windows are distinct pointer types; ours are integers of the same size.
-template <typename Native>
-Native ToHandle(std::uintptr_t handle) {
-  return reinterpret_cast<Native>(handle);  // NOLINT(performance-no-int-to-ptr): handles are ints
+// The native handle type that each of ours stands for.
+template <Handle H>
+struct NativeHandle;
+template <>
+struct NativeHandle<Hwnd> {
+  using Type = HWND;
+};
+template <>
+struct NativeHandle<Hdc> {
+  using Type = HDC;
+};
+template <>
+struct NativeHandle<Hfont> {
+  using Type = HFONT;
+};
+template <>
+struct NativeHandle<Hbitmap> {
+  using Type = HBITMAP;
+};
+template <>
+struct NativeHandle<Hbrush> {
+  using Type = HBRUSH;
+};
+template <>
+struct NativeHandle<Hgdiobj> {
+  using Type = HGDIOBJ;
+};
+template <>
+struct NativeHandle<Hicon> {
+  using Type = HICON;
+};
+template <>
+struct NativeHandle<Hcursor> {
+  using Type = HCURSOR;
+};
+template <>
+struct NativeHandle<Hmodule> {
+  using Type = HMODULE;
+};
+
+// Each of our handles and its native one are the same size and passed alike (see
+// platform/handles.h): converting is copying the bits.
+template <Handle H>
+typename NativeHandle<H>::Type ToNative(H handle) {
+  using Native = typename NativeHandle<H>::Type;
+  static_assert(sizeof(H) == sizeof(Native) && alignof(H) == alignof(Native));
+  return reinterpret_cast<Native>(HandleValue(handle));  // NOLINT(performance-no-int-to-ptr)
 }
 
-template <typename Native>
-std::uintptr_t FromHandle(Native handle) {
-  return reinterpret_cast<std::uintptr_t>(handle);
+template <Handle H>
+H FromNative(typename NativeHandle<H>::Type handle) {
+  return MakeHandle<H>(reinterpret_cast<std::uintptr_t>(handle));
 }
 
-HWND Window(Hwnd hwnd) { return ToHandle<HWND>(hwnd); }
-HDC Dc(Hdc hdc) { return ToHandle<HDC>(hdc); }
-
-// WndProc and WNDPROC differ only in handle and integer types of equal size, so they share the
-// ABI; the detour through a parameterless function type tells the compiler the cast is meant.
+// WndProc and WNDPROC differ only in types that are passed alike (Hwnd and HWND, integers of equal
+// size), so they share the ABI; the detour through a parameterless function type tells the
+// compiler the cast is meant.
 WNDPROC ToNativeProc(WndProc proc) {
   return reinterpret_cast<WNDPROC>(reinterpret_cast<void (*)()>(proc));
 }
@@ -71,7 +111,7 @@ Point FromNative(const POINT& point) {
 
 MSG ToNative(const Msg& msg) {
   MSG native{};
-  native.hwnd = Window(msg.hwnd);
+  native.hwnd = ToNative(msg.hwnd);
   native.message = msg.message;
   native.wParam = msg.wParam;
   native.lParam = msg.lParam;
@@ -82,7 +122,7 @@ MSG ToNative(const Msg& msg) {
 
 Msg FromNative(const MSG& native) {
   Msg msg;
-  msg.hwnd = FromHandle(native.hwnd);
+  msg.hwnd = FromNative<Hwnd>(native.hwnd);
   msg.message = native.message;
   msg.wParam = native.wParam;
   msg.lParam = native.lParam;
@@ -105,11 +145,11 @@ bool Win32WindowManager::RegisterClassExW(const WindowClass& windowClass) {
   native.style = windowClass.style;
   native.lpfnWndProc = ToNativeProc(windowClass.wndProc);
   native.hInstance = ThisModule();
-  native.hIcon = ToHandle<HICON>(windowClass.icon);
-  native.hCursor = ToHandle<HCURSOR>(windowClass.cursor);
-  native.hbrBackground = ToHandle<HBRUSH>(windowClass.background);
+  native.hIcon = ToNative(windowClass.icon);
+  native.hCursor = ToNative(windowClass.cursor);
+  native.hbrBackground = ToNative(windowClass.background);
   native.lpszClassName = Wide(windowClass.className);
-  native.hIconSm = ToHandle<HICON>(windowClass.iconSmall);
+  native.hIconSm = ToNative(windowClass.iconSmall);
   return ::RegisterClassExW(&native) != 0;
 }
 
@@ -119,80 +159,82 @@ Hwnd Win32WindowManager::CreateWindowExW(UInt exStyle, std::u16string_view class
                                          std::uintptr_t menuOrId, void* createParam) {
   const std::u16string classNameCopy(className);
   const std::u16string windowNameCopy(windowName);
-  return FromHandle(::CreateWindowExW(exStyle, Wide(classNameCopy), Wide(windowNameCopy), style, x,
-                                      y, width, height, Window(parent), ToHandle<HMENU>(menuOrId),
-                                      ThisModule(), createParam));
+  // A child window's identifier travels where a top-level window's menu would.
+  const auto menu = reinterpret_cast<HMENU>(menuOrId);  // NOLINT(performance-no-int-to-ptr)
+  return FromNative<Hwnd>(::CreateWindowExW(exStyle, Wide(classNameCopy), Wide(windowNameCopy),
+                                            style, x, y, width, height, ToNative(parent), menu,
+                                            ThisModule(), createParam));
 }
 
 bool Win32WindowManager::DestroyWindow(Hwnd hwnd) {
-  return Succeeded(::DestroyWindow(Window(hwnd)));
+  return Succeeded(::DestroyWindow(ToNative(hwnd)));
 }
 
-bool Win32WindowManager::IsWindow(Hwnd hwnd) { return Succeeded(::IsWindow(Window(hwnd))); }
+bool Win32WindowManager::IsWindow(Hwnd hwnd) { return Succeeded(::IsWindow(ToNative(hwnd))); }
 
 LResult Win32WindowManager::DefWindowProcW(Hwnd hwnd, UInt message, WParam wParam, LParam lParam) {
-  return ::DefWindowProcW(Window(hwnd), message, wParam, lParam);
+  return ::DefWindowProcW(ToNative(hwnd), message, wParam, lParam);
 }
 
 LResult Win32WindowManager::CallWindowProcW(WndProc proc, Hwnd hwnd, UInt message, WParam wParam,
                                             LParam lParam) {
-  return ::CallWindowProcW(ToNativeProc(proc), Window(hwnd), message, wParam, lParam);
+  return ::CallWindowProcW(ToNativeProc(proc), ToNative(hwnd), message, wParam, lParam);
 }
 
 // 32-bit Windows has no ...LongPtr functions: its window longs are already pointer-sized.
 LongPtr Win32WindowManager::GetWindowLongPtrW(Hwnd hwnd, int index) {
 #ifdef _WIN64
-  return ::GetWindowLongPtrW(Window(hwnd), index);
+  return ::GetWindowLongPtrW(ToNative(hwnd), index);
 #else
-  return ::GetWindowLongW(Window(hwnd), index);
+  return ::GetWindowLongW(ToNative(hwnd), index);
 #endif
 }
 
 LongPtr Win32WindowManager::SetWindowLongPtrW(Hwnd hwnd, int index, LongPtr value) {
 #ifdef _WIN64
-  return ::SetWindowLongPtrW(Window(hwnd), index, value);
+  return ::SetWindowLongPtrW(ToNative(hwnd), index, value);
 #else
-  return ::SetWindowLongW(Window(hwnd), index, value);
+  return ::SetWindowLongW(ToNative(hwnd), index, value);
 #endif
 }
 
 bool Win32WindowManager::ShowWindow(Hwnd hwnd, int command) {
-  return Succeeded(::ShowWindow(Window(hwnd), command));
+  return Succeeded(::ShowWindow(ToNative(hwnd), command));
 }
 
 bool Win32WindowManager::IsWindowVisible(Hwnd hwnd) {
-  return Succeeded(::IsWindowVisible(Window(hwnd)));
+  return Succeeded(::IsWindowVisible(ToNative(hwnd)));
 }
 
 bool Win32WindowManager::EnableWindow(Hwnd hwnd, bool enable) {
-  return Succeeded(::EnableWindow(Window(hwnd), ToNative(enable)));
+  return Succeeded(::EnableWindow(ToNative(hwnd), ToNative(enable)));
 }
 
 bool Win32WindowManager::IsWindowEnabled(Hwnd hwnd) {
-  return Succeeded(::IsWindowEnabled(Window(hwnd)));
+  return Succeeded(::IsWindowEnabled(ToNative(hwnd)));
 }
 
 bool Win32WindowManager::SetWindowTextW(Hwnd hwnd, std::u16string_view text) {
   const std::u16string copy(text);
-  return Succeeded(::SetWindowTextW(Window(hwnd), Wide(copy)));
+  return Succeeded(::SetWindowTextW(ToNative(hwnd), Wide(copy)));
 }
 
 std::u16string Win32WindowManager::GetWindowTextW(Hwnd hwnd) {
-  const int length = ::GetWindowTextLengthW(Window(hwnd));
+  const int length = ::GetWindowTextLengthW(ToNative(hwnd));
   if (length <= 0) {
     return {};
   }
   // One more for the terminating NUL; the text may have shrunk in between, so keep what came.
   std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
   const int copied =
-      ::GetWindowTextW(Window(hwnd), reinterpret_cast<wchar_t*>(text.data()), length + 1);
+      ::GetWindowTextW(ToNative(hwnd), reinterpret_cast<wchar_t*>(text.data()), length + 1);
   text.resize(static_cast<std::size_t>(std::max(copied, 0)));
   return text;
 }
 
 bool Win32WindowManager::GetWindowRect(Hwnd hwnd, Rect* rect) {
   RECT native{};
-  const bool ok = Succeeded(::GetWindowRect(Window(hwnd), &native));
+  const bool ok = Succeeded(::GetWindowRect(ToNative(hwnd), &native));
   if (ok && rect != nullptr) {
     *rect = FromNative(native);
   }
@@ -201,7 +243,7 @@ bool Win32WindowManager::GetWindowRect(Hwnd hwnd, Rect* rect) {
 
 bool Win32WindowManager::GetClientRect(Hwnd hwnd, Rect* rect) {
   RECT native{};
-  const bool ok = Succeeded(::GetClientRect(Window(hwnd), &native));
+  const bool ok = Succeeded(::GetClientRect(ToNative(hwnd), &native));
   if (ok && rect != nullptr) {
     *rect = FromNative(native);
   }
@@ -213,7 +255,7 @@ bool Win32WindowManager::ScreenToClient(Hwnd hwnd, Point* point) {
     return false;
   }
   POINT native = ToNative(*point);
-  const bool ok = Succeeded(::ScreenToClient(Window(hwnd), &native));
+  const bool ok = Succeeded(::ScreenToClient(ToNative(hwnd), &native));
   if (ok) {
     *point = FromNative(native);
   }
@@ -225,7 +267,7 @@ bool Win32WindowManager::ClientToScreen(Hwnd hwnd, Point* point) {
     return false;
   }
   POINT native = ToNative(*point);
-  const bool ok = Succeeded(::ClientToScreen(Window(hwnd), &native));
+  const bool ok = Succeeded(::ClientToScreen(ToNative(hwnd), &native));
   if (ok) {
     *point = FromNative(native);
   }
@@ -233,39 +275,41 @@ bool Win32WindowManager::ClientToScreen(Hwnd hwnd, Point* point) {
 }
 
 bool Win32WindowManager::MoveWindow(Hwnd hwnd, int x, int y, int width, int height, bool repaint) {
-  return Succeeded(::MoveWindow(Window(hwnd), x, y, width, height, ToNative(repaint)));
+  return Succeeded(::MoveWindow(ToNative(hwnd), x, y, width, height, ToNative(repaint)));
 }
 
 bool Win32WindowManager::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                                       UInt flags) {
-  return Succeeded(::SetWindowPos(Window(hwnd), Window(insertAfter), x, y, cx, cy, flags));
+  return Succeeded(::SetWindowPos(ToNative(hwnd), ToNative(insertAfter), x, y, cx, cy, flags));
 }
 
 Hwnd Win32WindowManager::SetParent(Hwnd child, Hwnd newParent) {
-  return FromHandle(::SetParent(Window(child), Window(newParent)));
+  return FromNative<Hwnd>(::SetParent(ToNative(child), ToNative(newParent)));
 }
 
-Hwnd Win32WindowManager::GetParent(Hwnd hwnd) { return FromHandle(::GetParent(Window(hwnd))); }
+Hwnd Win32WindowManager::GetParent(Hwnd hwnd) {
+  return FromNative<Hwnd>(::GetParent(ToNative(hwnd)));
+}
 
 Hwnd Win32WindowManager::GetAncestor(Hwnd hwnd, UInt flags) {
-  return FromHandle(::GetAncestor(Window(hwnd), flags));
+  return FromNative<Hwnd>(::GetAncestor(ToNative(hwnd), flags));
 }
 
 Hwnd Win32WindowManager::GetWindow(Hwnd hwnd, UInt command) {
-  return FromHandle(::GetWindow(Window(hwnd), command));
+  return FromNative<Hwnd>(::GetWindow(ToNative(hwnd), command));
 }
 
 LResult Win32WindowManager::SendMessageW(Hwnd hwnd, UInt message, WParam wParam, LParam lParam) {
-  return ::SendMessageW(Window(hwnd), message, wParam, lParam);
+  return ::SendMessageW(ToNative(hwnd), message, wParam, lParam);
 }
 
 bool Win32WindowManager::PostMessageW(Hwnd hwnd, UInt message, WParam wParam, LParam lParam) {
-  return Succeeded(::PostMessageW(Window(hwnd), message, wParam, lParam));
+  return Succeeded(::PostMessageW(ToNative(hwnd), message, wParam, lParam));
 }
 
 int Win32WindowManager::GetMessageW(Msg* msg, Hwnd hwnd, UInt filterMin, UInt filterMax) {
   MSG native{};
-  const BOOL result = ::GetMessageW(&native, Window(hwnd), filterMin, filterMax);
+  const BOOL result = ::GetMessageW(&native, ToNative(hwnd), filterMin, filterMax);
   if (result != -1 && msg != nullptr) {
     *msg = FromNative(native);
   }
@@ -276,7 +320,7 @@ bool Win32WindowManager::PeekMessageW(Msg* msg, Hwnd hwnd, UInt filterMin, UInt 
                                       UInt removeFlags) {
   MSG native{};
   const bool got =
-      Succeeded(::PeekMessageW(&native, Window(hwnd), filterMin, filterMax, removeFlags));
+      Succeeded(::PeekMessageW(&native, ToNative(hwnd), filterMin, filterMax, removeFlags));
   if (got && msg != nullptr) {
     *msg = FromNative(native);
   }
@@ -295,86 +339,92 @@ LResult Win32WindowManager::DispatchMessageW(const Msg& msg) {
 
 void Win32WindowManager::PostQuitMessage(int exitCode) { ::PostQuitMessage(exitCode); }
 
-Hwnd Win32WindowManager::SetFocus(Hwnd hwnd) { return FromHandle(::SetFocus(Window(hwnd))); }
+Hwnd Win32WindowManager::SetFocus(Hwnd hwnd) {
+  return FromNative<Hwnd>(::SetFocus(ToNative(hwnd)));
+}
 
-Hwnd Win32WindowManager::GetFocus() { return FromHandle(::GetFocus()); }
+Hwnd Win32WindowManager::GetFocus() { return FromNative<Hwnd>(::GetFocus()); }
 
-Hwnd Win32WindowManager::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
+Hwnd Win32WindowManager::GetActiveWindow() { return FromNative<Hwnd>(::GetActiveWindow()); }
 
 bool Win32WindowManager::SetForegroundWindow(Hwnd hwnd) {
-  return Succeeded(::SetForegroundWindow(Window(hwnd)));
+  return Succeeded(::SetForegroundWindow(ToNative(hwnd)));
 }
 
 std::int16_t Win32WindowManager::GetKeyState(int virtualKey) { return ::GetKeyState(virtualKey); }
 
 bool Win32WindowManager::RegisterHotKey(Hwnd hwnd, int id, UInt modifiers, UInt virtualKey) {
-  return Succeeded(::RegisterHotKey(Window(hwnd), id, modifiers, virtualKey));
+  return Succeeded(::RegisterHotKey(ToNative(hwnd), id, modifiers, virtualKey));
 }
 
 bool Win32WindowManager::UnregisterHotKey(Hwnd hwnd, int id) {
-  return Succeeded(::UnregisterHotKey(Window(hwnd), id));
+  return Succeeded(::UnregisterHotKey(ToNative(hwnd), id));
 }
 
 std::uintptr_t Win32WindowManager::SetTimer(Hwnd hwnd, std::uintptr_t id, UInt elapseMs) {
-  return ::SetTimer(Window(hwnd), id, elapseMs, nullptr);
+  return ::SetTimer(ToNative(hwnd), id, elapseMs, nullptr);
 }
 
 bool Win32WindowManager::KillTimer(Hwnd hwnd, std::uintptr_t id) {
-  return Succeeded(::KillTimer(Window(hwnd), id));
+  return Succeeded(::KillTimer(ToNative(hwnd), id));
 }
 
 bool Win32WindowManager::InvalidateRect(Hwnd hwnd, const Rect* rect, bool erase) {
   const RECT native = rect != nullptr ? ToNative(*rect) : RECT{};
   return Succeeded(
-      ::InvalidateRect(Window(hwnd), rect != nullptr ? &native : nullptr, ToNative(erase)));
+      ::InvalidateRect(ToNative(hwnd), rect != nullptr ? &native : nullptr, ToNative(erase)));
 }
 
-bool Win32WindowManager::UpdateWindow(Hwnd hwnd) { return Succeeded(::UpdateWindow(Window(hwnd))); }
+bool Win32WindowManager::UpdateWindow(Hwnd hwnd) {
+  return Succeeded(::UpdateWindow(ToNative(hwnd)));
+}
 
 Hdc Win32WindowManager::BeginPaint(Hwnd hwnd, PaintStruct* paint) {
   PAINTSTRUCT native{};
-  const HDC hdc = ::BeginPaint(Window(hwnd), &native);
+  const HDC hdc = ::BeginPaint(ToNative(hwnd), &native);
   if (paint != nullptr) {
-    paint->hdc = FromHandle(native.hdc);
+    paint->hdc = FromNative<Hdc>(native.hdc);
     paint->erase = Succeeded(native.fErase);
     paint->rcPaint = FromNative(native.rcPaint);
   }
-  return FromHandle(hdc);
+  return FromNative<Hdc>(hdc);
 }
 
 // EndPaint only reads the device context back, so the fields we keep are enough to rebuild it.
 bool Win32WindowManager::EndPaint(Hwnd hwnd, const PaintStruct& paint) {
   PAINTSTRUCT native{};
-  native.hdc = Dc(paint.hdc);
+  native.hdc = ToNative(paint.hdc);
   native.fErase = ToNative(paint.erase);
   native.rcPaint = ToNative(paint.rcPaint);
-  return Succeeded(::EndPaint(Window(hwnd), &native));
+  return Succeeded(::EndPaint(ToNative(hwnd), &native));
 }
 
-Hdc Win32WindowManager::GetDC(Hwnd hwnd) { return FromHandle(::GetDC(Window(hwnd))); }
+Hdc Win32WindowManager::GetDC(Hwnd hwnd) { return FromNative<Hdc>(::GetDC(ToNative(hwnd))); }
 
-int Win32WindowManager::ReleaseDC(Hwnd hwnd, Hdc hdc) { return ::ReleaseDC(Window(hwnd), Dc(hdc)); }
+int Win32WindowManager::ReleaseDC(Hwnd hwnd, Hdc hdc) {
+  return ::ReleaseDC(ToNative(hwnd), ToNative(hdc));
+}
 
 Hdc Win32WindowManager::CreateCompatibleDC(Hdc hdc) {
-  return FromHandle(::CreateCompatibleDC(Dc(hdc)));
+  return FromNative<Hdc>(::CreateCompatibleDC(ToNative(hdc)));
 }
 
-bool Win32WindowManager::DeleteDC(Hdc hdc) { return Succeeded(::DeleteDC(Dc(hdc))); }
+bool Win32WindowManager::DeleteDC(Hdc hdc) { return Succeeded(::DeleteDC(ToNative(hdc))); }
 
-Hgdiobj Win32WindowManager::CreateCompatibleBitmap(Hdc hdc, int width, int height) {
-  return FromHandle(::CreateCompatibleBitmap(Dc(hdc), width, height));
+Hbitmap Win32WindowManager::CreateCompatibleBitmap(Hdc hdc, int width, int height) {
+  return FromNative<Hbitmap>(::CreateCompatibleBitmap(ToNative(hdc), width, height));
 }
 
-Hgdiobj Win32WindowManager::CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel,
+Hbitmap Win32WindowManager::CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel,
                                          const void* bits) {
-  return FromHandle(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
+  return FromNative<Hbitmap>(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
 }
 
-Hgdiobj Win32WindowManager::CreateSolidBrush(ColorRef color) {
-  return FromHandle(::CreateSolidBrush(color));
+Hbrush Win32WindowManager::CreateSolidBrush(ColorRef color) {
+  return FromNative<Hbrush>(::CreateSolidBrush(color));
 }
 
-Hgdiobj Win32WindowManager::CreateFontIndirectW(const LogFont& font) {
+Hfont Win32WindowManager::CreateFontIndirectW(const LogFont& font) {
   LOGFONTW native{};
   native.lfHeight = font.height;
   native.lfWidth = font.width;
@@ -393,39 +443,39 @@ Hgdiobj Win32WindowManager::CreateFontIndirectW(const LogFont& font) {
   // a longer name is cut.
   const std::size_t count = std::min<std::size_t>(font.faceName.size(), LF_FACESIZE - 1);
   std::copy_n(font.faceName.begin(), count, std::begin(native.lfFaceName));
-  return FromHandle(::CreateFontIndirectW(&native));
+  return FromNative<Hfont>(::CreateFontIndirectW(&native));
 }
 
 Hgdiobj Win32WindowManager::GetStockObject(int object) {
-  return FromHandle(::GetStockObject(object));
+  return FromNative<Hgdiobj>(::GetStockObject(object));
 }
 
 Hgdiobj Win32WindowManager::SelectObject(Hdc hdc, Hgdiobj object) {
-  return FromHandle(::SelectObject(Dc(hdc), ToHandle<HGDIOBJ>(object)));
+  return FromNative<Hgdiobj>(::SelectObject(ToNative(hdc), ToNative(object)));
 }
 
 bool Win32WindowManager::DeleteObject(Hgdiobj object) {
-  return Succeeded(::DeleteObject(ToHandle<HGDIOBJ>(object)));
+  return Succeeded(::DeleteObject(ToNative(object)));
 }
 
-int Win32WindowManager::FillRect(Hdc hdc, const Rect& rect, Hgdiobj brush) {
+int Win32WindowManager::FillRect(Hdc hdc, const Rect& rect, Hbrush brush) {
   const RECT native = ToNative(rect);
-  return ::FillRect(Dc(hdc), &native, ToHandle<HBRUSH>(brush));
+  return ::FillRect(ToNative(hdc), &native, ToNative(brush));
 }
 
 ColorRef Win32WindowManager::SetTextColor(Hdc hdc, ColorRef color) {
-  return ::SetTextColor(Dc(hdc), color);
+  return ::SetTextColor(ToNative(hdc), color);
 }
 
 ColorRef Win32WindowManager::SetBkColor(Hdc hdc, ColorRef color) {
-  return ::SetBkColor(Dc(hdc), color);
+  return ::SetBkColor(ToNative(hdc), color);
 }
 
-int Win32WindowManager::SetBkMode(Hdc hdc, int mode) { return ::SetBkMode(Dc(hdc), mode); }
+int Win32WindowManager::SetBkMode(Hdc hdc, int mode) { return ::SetBkMode(ToNative(hdc), mode); }
 
 int Win32WindowManager::DrawTextW(Hdc hdc, std::u16string_view text, Rect* rect, UInt format) {
   RECT native = rect != nullptr ? ToNative(*rect) : RECT{};
-  const int result = ::DrawTextW(Dc(hdc), Wide(text), Length(text), &native, format);
+  const int result = ::DrawTextW(ToNative(hdc), Wide(text), Length(text), &native, format);
   // Only DT_CALCRECT changes the rectangle; copying it back otherwise is a no-op.
   if (rect != nullptr) {
     *rect = FromNative(native);
@@ -436,13 +486,14 @@ int Win32WindowManager::DrawTextW(Hdc hdc, std::u16string_view text, Rect* rect,
 bool Win32WindowManager::ExtTextOutW(Hdc hdc, int x, int y, UInt options, const Rect* clip,
                                      std::u16string_view text, const int* dx) {
   const RECT native = clip != nullptr ? ToNative(*clip) : RECT{};
-  return Succeeded(::ExtTextOutW(Dc(hdc), x, y, options, clip != nullptr ? &native : nullptr,
+  return Succeeded(::ExtTextOutW(ToNative(hdc), x, y, options, clip != nullptr ? &native : nullptr,
                                  Wide(text), static_cast<UINT>(text.size()), dx));
 }
 
 bool Win32WindowManager::GetTextExtentPoint32W(Hdc hdc, std::u16string_view text, Size* size) {
   SIZE native{};
-  const bool ok = Succeeded(::GetTextExtentPoint32W(Dc(hdc), Wide(text), Length(text), &native));
+  const bool ok =
+      Succeeded(::GetTextExtentPoint32W(ToNative(hdc), Wide(text), Length(text), &native));
   if (ok && size != nullptr) {
     *size = Size{static_cast<std::int32_t>(native.cx), static_cast<std::int32_t>(native.cy)};
   }
@@ -453,8 +504,8 @@ bool Win32WindowManager::GetTextExtentExPointW(Hdc hdc, std::u16string_view text
                                                int* partialExtents, Size* size) {
   SIZE native{};
   // With no fit count requested the maximum extent is ignored.
-  const bool ok = Succeeded(::GetTextExtentExPointW(Dc(hdc), Wide(text), Length(text), 0, nullptr,
-                                                    partialExtents, &native));
+  const bool ok = Succeeded(::GetTextExtentExPointW(ToNative(hdc), Wide(text), Length(text), 0,
+                                                    nullptr, partialExtents, &native));
   if (ok && size != nullptr) {
     *size = Size{static_cast<std::int32_t>(native.cx), static_cast<std::int32_t>(native.cy)};
   }
@@ -463,12 +514,12 @@ bool Win32WindowManager::GetTextExtentExPointW(Hdc hdc, std::u16string_view text
 
 bool Win32WindowManager::BitBlt(Hdc destination, int x, int y, int width, int height, Hdc source,
                                 int sourceX, int sourceY, UInt rasterOperation) {
-  return Succeeded(::BitBlt(Dc(destination), x, y, width, height, Dc(source), sourceX, sourceY,
-                            rasterOperation));
+  return Succeeded(::BitBlt(ToNative(destination), x, y, width, height, ToNative(source), sourceX,
+                            sourceY, rasterOperation));
 }
 
 int Win32WindowManager::GetDeviceCaps(Hdc hdc, int index) {
-  return ::GetDeviceCaps(Dc(hdc), index);
+  return ::GetDeviceCaps(ToNative(hdc), index);
 }
 
 ColorRef Win32WindowManager::GetSysColor(int index) { return ::GetSysColor(index); }
@@ -481,23 +532,23 @@ int Win32WindowManager::MulDiv(int number, int numerator, int denominator) {
 
 Hicon Win32WindowManager::LoadImageW(std::u16string_view resourceName, int width, int height) {
   const std::u16string name(resourceName);
-  return FromHandle(::LoadImageW(ThisModule(), Wide(name), IMAGE_ICON, width, height,
-                                 LR_DEFAULTCOLOR | LR_SHARED));
+  return FromNative<Hicon>(static_cast<HICON>(::LoadImageW(
+      ThisModule(), Wide(name), IMAGE_ICON, width, height, LR_DEFAULTCOLOR | LR_SHARED)));
 }
 
 Hcursor Win32WindowManager::SetCursor(Hcursor cursor) {
-  return FromHandle(::SetCursor(ToHandle<HCURSOR>(cursor)));
+  return FromNative<Hcursor>(::SetCursor(ToNative(cursor)));
 }
 
 Hcursor Win32WindowManager::LoadCursorW(UInt systemCursorId) {
-  return FromHandle(::LoadCursorW(nullptr, MAKEINTRESOURCEW(systemCursorId)));
+  return FromNative<Hcursor>(::LoadCursorW(nullptr, MAKEINTRESOURCEW(systemCursorId)));
 }
 
 int Win32WindowManager::MessageBoxW(Hwnd owner, std::u16string_view text,
                                     std::u16string_view caption, UInt type) {
   const std::u16string textCopy(text);
   const std::u16string captionCopy(caption);
-  return ::MessageBoxW(Window(owner), Wide(textCopy), Wide(captionCopy), type);
+  return ::MessageBoxW(ToNative(owner), Wide(textCopy), Wide(captionCopy), type);
 }
 
 std::u16string Win32WindowManager::GetModuleFileNameW() {
@@ -524,15 +575,15 @@ bool Win32WindowManager::SetCurrentDirectoryW(std::u16string_view path) {
 }
 
 Hmodule Win32WindowManager::LoadLibraryA(const char* name) {
-  return FromHandle(::LoadLibraryA(name));
+  return FromNative<Hmodule>(::LoadLibraryA(name));
 }
 
 FarProc Win32WindowManager::GetProcAddress(Hmodule module, const char* name) {
-  return reinterpret_cast<FarProc>(::GetProcAddress(ToHandle<HMODULE>(module), name));
+  return reinterpret_cast<FarProc>(::GetProcAddress(ToNative(module), name));
 }
 
 bool Win32WindowManager::FreeLibrary(Hmodule module) {
-  return Succeeded(::FreeLibrary(ToHandle<HMODULE>(module)));
+  return Succeeded(::FreeLibrary(ToNative(module)));
 }
 
 void Win32WindowManager::ExitProcess(UInt exitCode) { ::ExitProcess(exitCode); }

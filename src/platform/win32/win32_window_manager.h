@@ -71,15 +71,15 @@ class Win32WindowManager final : public WindowManager {
   int ReleaseDC(Hwnd hwnd, Hdc hdc) override;
   Hdc CreateCompatibleDC(Hdc hdc) override;
   bool DeleteDC(Hdc hdc) override;
-  Hgdiobj CreateCompatibleBitmap(Hdc hdc, int width, int height) override;
-  Hgdiobj CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel,
+  Hbitmap CreateCompatibleBitmap(Hdc hdc, int width, int height) override;
+  Hbitmap CreateBitmap(int width, int height, UInt planes, UInt bitsPerPixel,
                        const void* bits) override;
-  Hgdiobj CreateSolidBrush(ColorRef color) override;
-  Hgdiobj CreateFontIndirectW(const LogFont& font) override;
+  Hbrush CreateSolidBrush(ColorRef color) override;
+  Hfont CreateFontIndirectW(const LogFont& font) override;
   Hgdiobj GetStockObject(int object) override;
   Hgdiobj SelectObject(Hdc hdc, Hgdiobj object) override;
   bool DeleteObject(Hgdiobj object) override;
-  int FillRect(Hdc hdc, const Rect& rect, Hgdiobj brush) override;
+  int FillRect(Hdc hdc, const Rect& rect, Hbrush brush) override;
   ColorRef SetTextColor(Hdc hdc, ColorRef color) override;
   ColorRef SetBkColor(Hdc hdc, ColorRef color) override;
   int SetBkMode(Hdc hdc, int mode) override;
