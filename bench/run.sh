@@ -26,7 +26,6 @@ CAPTURES="${BENCH_CAPTURES:-400}"
 STARTS="${BENCH_STARTS:-3}"
 MINUTE_S="${BENCH_MINUTE:-60}"
 COUNT_S="${BENCH_COUNT_SECONDS:-2}"
-TEMPLATE_VERSION=2
 T_START=$SECONDS
 
 # The copy method of the floor that the banner is measured against: the cheapest of the copy
@@ -91,27 +90,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# ---- what the run needs ----
-need=()
-command -v wine >/dev/null || need+=(wine wine64)
-command -v Xvfb >/dev/null || need+=(xvfb)
-command -v xdpyinfo >/dev/null || need+=(x11-utils)
-command -v x86_64-w64-mingw32-g++ >/dev/null || need+=(g++-mingw-w64-x86-64)
-[[ -f /usr/include/benchmark/benchmark.h ]] || need+=(libbenchmark-dev)
-[[ -f /usr/include/gtest/gtest.h ]] || need+=(libgtest-dev libgmock-dev)
-[[ -f /usr/include/X11/Xlib.h ]] || need+=(libx11-dev)
-[[ -d /usr/share/fonts/truetype/wqy ]] || need+=(fonts-wqy-zenhei)
-if ((${#need[@]} > 0)); then
-  log "installing ${need[*]}"
-  apt-get update -qq && apt-get install -y -qq "${need[@]}" >/dev/null
-fi
+# ---- what the run needs: the project's one install list, and the Wine helpers of the tests ----
+bash "$REPO/tools/install-deps.sh"
+# shellcheck source=tools/wine-env.sh
+source "$REPO/tools/wine-env.sh"
 
-# The 64-bit loader itself: with wine32 installed, `wine` runs a 64-bit program through
-# start.exe in a process of its own, so the pid of `wine ... &` would not be the program's.
+# Every Windows program runs under the 64-bit loader itself, and without address-space
+# randomisation (see we_norand in tools/wine-env.sh): with wine32 installed, `wine` runs a 64-bit
+# program through start.exe in a process of its own, so the pid of `wine ... &` would not be the
+# program's; setarch execs the loader, so the pid stays the program's.
 if [[ -x /usr/lib/wine/wine64 ]]; then
-  WINE64=/usr/lib/wine/wine64
+  WINE64=(setarch -R /usr/lib/wine/wine64)
 else
-  WINE64="$(command -v wine64 || command -v wine)"
+  WINE64=(setarch -R "$(command -v wine64 || command -v wine)")
 fi
 
 mkdir -p "$OUT"
@@ -157,27 +148,10 @@ XVFB_PID=$XVFB_STARTED
 export DISPLAY="$XVFB_DISPLAY"
 log "Xvfb pid $XVFB_PID on $DISPLAY"
 
-# The template: wineboot -i once, with the crash dialog off, unmanaged windows (no stalls
-# without a window manager), 96 dpi and the banner's font "黑体" mapped to WenQuanYi Zen Hei. A
-# change of the Wine packages (wine32 added, say) makes it anew: an older prefix starts nothing.
-TEMPLATE="$OUT/template"
-STAMP="$TEMPLATE_VERSION $(wine --version 2>/dev/null) wine32=$([[ -x /usr/lib/wine/wine ]] && echo yes || echo no)"
-if [[ "$(cat "$TEMPLATE/.bench-template" 2>/dev/null)" != "$STAMP" ]]; then
-  log "making the template prefix (wineboot -i)"
-  rm -rf "$TEMPLATE"
-  WINEPREFIX="$TEMPLATE" wineboot -i >"$OUT/wineboot.log" 2>&1 || true
-  fs='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
-  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
-    '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' \
-    '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' '' \
-    '[HKEY_CURRENT_USER\Control Panel\Desktop]' '"LogPixels"=dword:00000060' '' \
-    "[$fs]" '"黑体"="WenQuanYi Zen Hei"' '"SimHei"="WenQuanYi Zen Hei"' '' |
-    iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe' && cat; } >"$OUT/template.reg"
-  WINEPREFIX="$TEMPLATE" wine regedit /S "Z:${OUT//\//\\}\\template.reg" >>"$OUT/wineboot.log" 2>&1
-  WINEPREFIX="$TEMPLATE" wineserver -w
-  grep -q 'WenQuanYi Zen Hei' "$TEMPLATE/system.reg" || die "template settings missing"
-  printf '%s\n' "$STAMP" >"$TEMPLATE/.bench-template"
-fi
+# The template prefix of the end-to-end tests (tools/wine-env.sh: crash dialog off, unmanaged
+# windows, 96 dpi, the banner's font "黑体" mapped to WenQuanYi Zen Hei), made anew when the Wine
+# packages change.
+TEMPLATE="$(we_template_prefix)" || die "no template prefix"
 export WINEPREFIX="$OUT/prefix"
 rm -rf "$WINEPREFIX"
 cp -a "$TEMPLATE" "$WINEPREFIX"
@@ -190,7 +164,7 @@ start_server() {
   SERVER_PID=$!
   sleep 0.5
   # The prefix's services start now, before anything is measured.
-  "$WINE64" "$PROBE_EXE" wait NoSuchClass 0 >/dev/null 2>&1 || true
+  "${WINE64[@]}" "$PROBE_EXE" wait NoSuchClass 0 >/dev/null 2>&1 || true
 }
 stop_server() {
   wineserver -k 2>/dev/null || true
@@ -234,7 +208,7 @@ rest_cpu() {
   printf '%s\n' "$total"
 }
 
-probe() { WINEDEBUG=-all "$WINE64" "$PROBE_EXE" "$@" 2>>"$OUT/probe.err"; }
+probe() { WINEDEBUG=-all "${WINE64[@]}" "$PROBE_EXE" "$@" 2>>"$OUT/probe.err"; }
 
 wait_line() { # FILE PATTERN SECONDS
   local i
@@ -301,7 +275,7 @@ PROGRAM_DEBUG=""
 start_program() {
   local name="$1" exe="$2" class="$3"
   shift 3
-  WINEDEBUG="${PROGRAM_DEBUG:-$WINEDEBUG}" "$WINE64" "$exe" "$@" >"$OUT/$name.out" 2>"$OUT/$name.err" &
+  WINEDEBUG="${PROGRAM_DEBUG:-$WINEDEBUG}" "${WINE64[@]}" "$exe" "$@" >"$OUT/$name.out" 2>"$OUT/$name.err" &
   PROGRAM_PID=$!
   STARTED+=("$PROGRAM_PID")
   probe wait "$class" 20000 >/dev/null || die "no $class window ($name)"
@@ -332,7 +306,7 @@ probe gdi self >"$OUT/gdi-self.txt" || die "the GDI handle count does not see 10
 log "the cost of each step of a tick (bench_steps, 3 times)"
 : >"$OUT/steps.txt"
 for _ in 1 2 3; do
-  "$WINE64" "$STEPS_EXE" 0.3 "$SERVER_PID" >>"$OUT/steps.txt" 2>>"$OUT/steps.err" ||
+  "${WINE64[@]}" "$STEPS_EXE" 0.3 "$SERVER_PID" >>"$OUT/steps.txt" 2>>"$OUT/steps.err" ||
     die "bench_steps failed (see $OUT/steps.err)"
 done
 
@@ -346,10 +320,10 @@ for ((run = 1; run <= STARTS; run++)); do
     sleep 0.2 # polling the black screen already
     t0="$EPOCHREALTIME"
     if [[ "$label" == move ]]; then
-      "$WINE64" "$FLOOR_EXE" "$FLOOR_COPY" move >/dev/null 2>&1 &
+      "${WINE64[@]}" "$FLOOR_EXE" "$FLOOR_COPY" move >/dev/null 2>&1 &
       class=$FLOOR_CLASS
     else
-      "$WINE64" "$BANNER_EXE" >/dev/null 2>&1 &
+      "${WINE64[@]}" "$BANNER_EXE" >/dev/null 2>&1 &
       class=$BANNER_CLASS
     fi
     pid=$!
@@ -413,10 +387,10 @@ minute_phase() {
   }
   trap end_minute EXIT
   trap 'exit 143' TERM
-  "$WINE64" "$FLOOR_EXE" "$FLOOR_COPY" move >/dev/null 2>&1 &
+  "${WINE64[@]}" "$FLOOR_EXE" "$FLOOR_COPY" move >/dev/null 2>&1 &
   floor=$!
   probe wait "$FLOOR_CLASS" 20000 >/dev/null || return 1
-  "$WINE64" "$BANNER_EXE" >/dev/null 2>&1 &
+  "${WINE64[@]}" "$BANNER_EXE" >/dev/null 2>&1 &
   banner=$!
   probe wait "$BANNER_CLASS" 20000 >/dev/null || return 1
   sleep 1
@@ -505,12 +479,12 @@ SERVER_LOG="$OUT/wineserver.log"
 # the program (its calls returning into the .exe are counted by bench/report.py).
 log "calls per tick (Wine's relay trace)"
 start_server
-WINEDEBUG=-all "$WINE64" reg add 'HKCU\Software\Wine\Debug' /v RelayFromInclude /t REG_SZ \
+WINEDEBUG=-all "${WINE64[@]}" reg add 'HKCU\Software\Wine\Debug' /v RelayFromInclude /t REG_SZ \
   /d 'bench_floor;ledbanner' /f >/dev/null 2>&1
 # Wine leaves a few functions out of the trace by default (TlsGetValue, SetLastError, the
 # critical sections) and writes that list back when the value is empty: a list naming no real
 # function, so that the program's own calls of them count too.
-WINEDEBUG=-all "$WINE64" reg add 'HKCU\Software\Wine\Debug' /v RelayExclude /t REG_SZ \
+WINEDEBUG=-all "${WINE64[@]}" reg add 'HKCU\Software\Wine\Debug' /v RelayExclude /t REG_SZ \
   /d 'none.none' /f >/dev/null 2>&1
 relay_filter() { # keeps the calls that return into an .exe (image base 0x140000000) and the
   # window procedures' calls

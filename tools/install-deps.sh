@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # The native build, the unit tests and the benchmarks (the native build configures them too).
   cmake make g++ python3 libgtest-dev libgmock-dev libbenchmark-dev
+  # The benchmark's captures of the strip from the X side (bench/run.sh).
+  libx11-dev
   # Fuzzing, and the Clang build of the Windows program (Clang and lld with the MinGW-w64 files).
   clang lld libclang-rt-14-dev
   # The Windows program for both architectures.

@@ -30,6 +30,7 @@
 //   dots           the dot mask over the area: BitBlt with the raster operation DSPDxax
 //   copy           BitBlt of the area from the back buffer to the strip's DC (kept)
 //   text_slice     for comparison: the text copied (SRCCOPY) from a line drawn once
+//   dots_mask_and_or  for comparison: the dots put on with SRCAND and SRCPAINT of the 1-bpp mask
 //   dots_and_or    for comparison: the dots put on with SRCAND and SRCPAINT of two pictures
 //
 // What the window system does afterwards with the window's pixels (under Wine the upload to the
@@ -351,6 +352,17 @@ int main(int argc, char** argv) {
     Report(name, time([&](int i) {
              BitBlt(back, area.left, area.top, Width(area), Height(area), line, 4 * (i % 2),
                     area.top, SRCCOPY);
+           }));
+    std::snprintf(name, sizeof(name), "dots_mask_and_or%s", suffix);
+    Report(name, time([&](int) {
+             SetTextColor(back, RGB(255, 255, 255));
+             SetBkColor(back, RGB(0, 0, 0));
+             BitBlt(back, area.left, area.top, Width(area), Height(area), mask, area.left,
+                    area.top, SRCAND);
+             SetTextColor(back, RGB(0, 0, 0));
+             SetBkColor(back, RGB(91, 0, 0));
+             BitBlt(back, area.left, area.top, Width(area), Height(area), mask, area.left,
+                    area.top, SRCPAINT);
            }));
     std::snprintf(name, sizeof(name), "dots_and_or%s", suffix);
     Report(name, time([&](int) {

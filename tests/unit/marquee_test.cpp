@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "banner_fixture.h"
-#include "counting_window_manager.h"
+#include "counting/counting_window_manager.h"
 #include "marquee/text_length.h"
 
 namespace ledbanner::testing {
@@ -344,29 +344,43 @@ TEST_F(StripPainting, AHugeTextIsDrawnOnlyAroundWhatIsInView) {
 // over it (two copies with their colours, 6), the copy to the screen (1).
 constexpr std::size_t kCallsPerTick = 27;
 
+// The calls made between two readings of the counts, by name.
+std::map<std::string_view, std::uint64_t> CallsBetween(const bench::Counts& before,
+                                                       const bench::Counts& after) {
+  std::map<std::string_view, std::uint64_t> calls;
+  for (std::size_t i = 0; i < bench::kCallCount; ++i) {
+    if (after.calls[i] != before.calls[i]) {
+      calls[bench::CallName(i)] = after.calls[i] - before.calls[i];
+    }
+  }
+  return calls;
+}
+
 TEST(TickCost, ATickAsksTheSameOfTheSystemForAnyTextAndMakesNothing) {
-  std::map<std::size_t, std::map<std::string_view, std::size_t>> callsFor;
+  std::map<std::size_t, std::map<std::string_view, std::uint64_t>> callsFor;
   constexpr int kTicks = 100;
   for (const std::size_t bytes : {std::size_t{3}, std::size_t{1000}, std::size_t{100000}}) {
     SCOPED_TRACE(bytes);
     pf::InMemoryWindowManager wm;
-    CountingWindowManager counting(wm);
+    bench::CountingWindowManager counting(wm, bench::CountingWindowManager::Inner::kModel);
     Banner banner(wm, counting);
     banner.Start();
     banner.Window().编辑框1.SetText(Repeat(u"x", bytes));
     banner.Ticks(5);  // the first frames make what is kept for later ones
-    counting.Reset();
+    const bench::Counts before = counting.Snapshot();
     banner.Ticks(kTicks);
-    EXPECT_LE(counting.Total(), kCallsPerTick * kTicks);
-    for (const auto& [function, count] : counting.Counts()) {
+    const bench::Counts after = counting.Snapshot();
+    EXPECT_EQ(after.ticks - before.ticks, static_cast<std::uint64_t>(kTicks));
+    EXPECT_LE(after.TotalCalls() - before.TotalCalls(), kCallsPerTick * kTicks);
+    callsFor[bytes] = CallsBetween(before, after);
+    for (const auto& [function, count] : callsFor[bytes]) {
       EXPECT_FALSE(function.starts_with("Create") || function == "DeleteObject" ||
                    function == "DeleteDC")
           << function << " on a tick";
     }
-    callsFor[bytes] = counting.Counts();
     // A text narrower than the strip leaves the column that it has just left to the box's
     // background; a wider one covers it.
-    EXPECT_LE(callsFor[bytes]["FillRect"], static_cast<std::size_t>(kTicks));
+    EXPECT_LE(callsFor[bytes]["FillRect"], static_cast<std::uint64_t>(kTicks));
     callsFor[bytes].erase("FillRect");
   }
   EXPECT_EQ(callsFor[3], callsFor[1000]);
