@@ -357,12 +357,12 @@ int main(int argc, char** argv) {
     Report(name, time([&](int) {
              SetTextColor(back, RGB(255, 255, 255));
              SetBkColor(back, RGB(0, 0, 0));
-             BitBlt(back, area.left, area.top, Width(area), Height(area), mask, area.left,
-                    area.top, SRCAND);
+             BitBlt(back, area.left, area.top, Width(area), Height(area), mask, area.left, area.top,
+                    SRCAND);
              SetTextColor(back, RGB(0, 0, 0));
              SetBkColor(back, RGB(91, 0, 0));
-             BitBlt(back, area.left, area.top, Width(area), Height(area), mask, area.left,
-                    area.top, SRCPAINT);
+             BitBlt(back, area.left, area.top, Width(area), Height(area), mask, area.left, area.top,
+                    SRCPAINT);
            }));
     std::snprintf(name, sizeof(name), "dots_and_or%s", suffix);
     Report(name, time([&](int) {
