@@ -226,6 +226,8 @@ def step_counts(relay):
     def calls(data, name):
         return data.get(name, 0.0)
 
+    dot_layers = calls(banner, "gdi32.SetBkColor") / 2
+
     return [
         ("read_place", calls(banner, "user32.GetWindowRect"), calls(floor, "user32.GetWindowRect")),
         ("child_walk", calls(banner, "user32.GetWindow") / 4, calls(floor, "user32.GetWindow") / 4),
@@ -236,8 +238,10 @@ def step_counts(relay):
         ("getdc", calls(banner, "user32.GetDC"), calls(floor, "user32.GetDC")),
         ("fill", calls(banner, "user32.FillRect"), calls(floor, "user32.FillRect")),
         ("text", calls(banner, "gdi32.ExtTextOutW"), calls(floor, "gdi32.ExtTextOutW")),
-        ("dots", max(calls(banner, "gdi32.BitBlt") - copies, 0.0),
-         max(calls(floor, "gdi32.BitBlt") - copies, 0.0)),
+        # The banner copies its text from a line drawn once and lays the dots on with an AND and
+        # an OR of their 1-bpp mask, setting both colours for each of the two.
+        ("text_slice", max(calls(banner, "gdi32.BitBlt") - copies - 2 * dot_layers, 0.0), 0.0),
+        ("dots_mask_and_or", dot_layers, 0.0),
         ("copy", copies, copies),
     ]
 
@@ -387,13 +391,15 @@ def main():
             add(f"| **measured gap, banner less floor** | | | {gap:.1f} | | |")
         add("")
         add("The steps whose cost depends on the area, for the default text's 357x72 and a long "
-            "text's 440x72, with two cheaper ways to the same pixels for comparison: the text "
-            "copied from a line drawn once (text_slice) and the dots put on with SRCAND and "
-            "SRCPAINT (dots_and_or):")
+            "text's 440x72: the text drawn (text) or copied from a line drawn once (text_slice), "
+            "and the dots put on in one raster operation with a brush (dots), with SRCAND and "
+            "SRCPAINT of the 1-bpp mask (dots_mask_and_or, what the banner does) or of two "
+            "pictures in the screen's format (dots_and_or):")
         add("")
         add("| step | us a call, 357x72 | us a call, 440x72 |")
         add("|---|---:|---:|")
-        for step in ("fill", "text", "text_slice", "dots", "dots_and_or", "copy"):
+        for step in ("fill", "text", "text_slice", "dots", "dots_mask_and_or", "dots_and_or",
+                     "copy"):
             if step in steps:
                 add(f"| {step} | {steps[step]:.2f} | {fmt(steps.get(step + '_long'))} |")
         add("")
