@@ -74,8 +74,14 @@ pf::Rect Control::RectInParent() const {
   const pf::Rect rect = OuterRect();
   // One corner is enough: the parent's client coordinates differ from the screen's by an offset.
   pf::Point topLeft{rect.left, rect.top};
-  Wm().ScreenToClient(Wm().GetAncestor(hwnd_, pf::GA_PARENT), &topLeft);
+  const pf::Hwnd parent =
+      composer_ != nullptr ? composer_->Handle() : Wm().GetAncestor(hwnd_, pf::GA_PARENT);
+  Wm().ScreenToClient(parent, &topLeft);
   return {topLeft.x, topLeft.y, topLeft.x + rect.Width(), topLeft.y + rect.Height()};
+}
+
+pf::Rect Control::PlaceBeforeChange() const {
+  return composer_ != nullptr ? composer_->PlaceOf(*this) : RectInParent();
 }
 
 void Control::MoveTo(const pf::Rect& current, int left, int top, int width, int height) {
@@ -97,12 +103,12 @@ void Control::MoveTo(const pf::Rect& current, int left, int top, int width, int 
 }
 
 void Control::SetLeft(int left) {
-  const pf::Rect rect = RectInParent();
+  const pf::Rect rect = PlaceBeforeChange();
   MoveTo(rect, Clamp(left, kMinPosition, kMaxPosition), rect.top, rect.Width(), rect.Height());
 }
 
 void Control::SetWidth(int width) {
-  const pf::Rect rect = RectInParent();
+  const pf::Rect rect = PlaceBeforeChange();
   const int clamped = Clamp(width, 0, kMaxSize);
   if (Composer() != nullptr) {
     MoveTo(rect, rect.left, rect.top, clamped, rect.Height());
@@ -113,7 +119,7 @@ void Control::SetWidth(int width) {
 }
 
 void Control::SetHeight(int height) {
-  const pf::Rect rect = RectInParent();
+  const pf::Rect rect = PlaceBeforeChange();
   const int clamped = Clamp(height, 0, kMaxSize);
   if (Composer() != nullptr) {
     MoveTo(rect, rect.left, rect.top, rect.Width(), clamped);

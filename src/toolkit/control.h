@@ -122,6 +122,9 @@ class Control {
   // parents only while the form builds them, and the form tells each its composer then.
   [[nodiscard]] PictureBox* Composer() const { return composer_; }
   void SetComposer(PictureBox* composer) { composer_ = composer; }
+  // Where the control lies before a change of its place or size: what its picture box keeps,
+  // told by the control's own WM_WINDOWPOSCHANGED, or else read from the live window.
+  [[nodiscard]] platform::Rect PlaceBeforeChange() const;
   // Moves and sizes the control, which now lies at `current` (client coordinates of the parent).
   void MoveTo(const platform::Rect& current, int left, int top, int width, int height);
 

@@ -338,11 +338,12 @@ TEST_F(StripPainting, AHugeTextIsDrawnOnlyAroundWhatIsInView) {
 
 // What a tick asks of the window manager: the test's loop (PeekMessageW twice, TranslateMessage,
 // DispatchMessageW) and the timer's window procedure finding its control (1); the scroller's
-// place read (3), read for the move (3), the move (1) and its WM_WINDOWPOSCHANGED finding the
-// control (1), its width (1) and place (3) read again; the frame: whether the box shows (1), the
-// background where no child lies (at most 1), the text copied from its line (1), the dots laid
-// over it (two copies with their colours, 6), the copy to the screen (1).
-constexpr std::size_t kCallsPerTick = 27;
+// place read from the live window (2), its move (1, from the place that the box keeps) and its
+// WM_WINDOWPOSCHANGED finding the control (1), its width (1) and place (2) read again; the
+// frame: whether the box shows (1), the background where no child lies (at most 1), the text
+// copied from its line (1), the dots laid over it (two copies with their colours, 6), the copy
+// to the screen (1).
+constexpr std::size_t kCallsPerTick = 22;
 
 // The calls made between two readings of the counts, by name.
 std::map<std::string_view, std::uint64_t> CallsBetween(const bench::Counts& before,
