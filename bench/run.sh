@@ -128,24 +128,10 @@ log "native benchmarks (Google Benchmark, in-memory window manager)"
   >"$OUT/native.txt" 2>&1 || die "ledbanner_bench failed (see $OUT/native.txt)"
 
 # ---- X servers and Wine prefixes of our own ----
-# start_xvfb FILE : starts an Xvfb on a free display; sets XVFB_STARTED and XVFB_DISPLAY.
-start_xvfb() {
-  local fdfile="$1"
-  : >"$fdfile"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fdfile" \
-    >"${fdfile%.display}.log" 2>&1 &
-  XVFB_STARTED=$!
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [[ -s "$fdfile" ]] && break
-    sleep 0.05
-  done
-  XVFB_DISPLAY=":$(tr -dc '0-9' <"$fdfile")"
-  DISPLAY="$XVFB_DISPLAY" xdpyinfo >/dev/null 2>&1 || die "Xvfb did not start (see ${fdfile%.display}.log)"
-}
-start_xvfb "$OUT/xvfb.display"
-XVFB_PID=$XVFB_STARTED
-export DISPLAY="$XVFB_DISPLAY"
+# The X server of the measured programs (tools/wine-env.sh's, which exports DISPLAY).
+we_xvfb_start "$OUT/xvfb"
+# shellcheck disable=SC2031 # set by we_xvfb_start in this shell
+XVFB_PID=$WE_XVFB_PID
 log "Xvfb pid $XVFB_PID on $DISPLAY"
 
 # The template prefix of the end-to-end tests (tools/wine-env.sh: crash dialog off, unmanaged
@@ -366,9 +352,11 @@ BANNER_PID=$PROGRAM_PID
 # an X server, a prefix and a wineserver of their own, so nothing else here sees them ----
 minute_phase() {
   local xpid server floor banner
-  start_xvfb "$OUT/xvfb-minute.display"
-  xpid=$XVFB_STARTED
-  export DISPLAY="$XVFB_DISPLAY" WINEPREFIX="$OUT/prefix-minute"
+  # A subshell: its own X server leaves the measured programs' DISPLAY and Xvfb alone.
+  we_xvfb_start "$OUT/xvfb-minute"
+  # shellcheck disable=SC2031 # set by we_xvfb_start in this shell
+  xpid=$WE_XVFB_PID
+  export WINEPREFIX="$OUT/prefix-minute"
   rm -rf "$WINEPREFIX"
   cp -a "$TEMPLATE" "$WINEPREFIX"
   wineserver -f -p 2>/dev/null &

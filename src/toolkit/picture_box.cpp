@@ -94,12 +94,7 @@ pf::Rect PictureBox::PlaceOf(const Control& child) const {
 
 void PictureBox::ChildAreaChanged(const Control& child, const pf::Rect& before,
                                   const pf::Rect& after) {
-  for (Layer& layer : layers_) {
-    if (layer.control == &child) {
-      layer.rect = after;
-      layer.rectKnown = true;
-    }
-  }
+  ChildMoved(child, after);
   const pf::Rect client = Client();
   const pf::Rect dirty = Intersect(Union(before, after), client);
   if (IsEmpty(dirty)) {
